@@ -1,0 +1,28 @@
+// Music from note lists, played through a General MIDI sound font, with optional sung words.
+#pragma once
+
+#include <vector>
+
+#include "audio.h"
+#include "util.h"
+
+namespace assetgen {
+
+inline constexpr double kMusicLoudness = -16.0;
+
+struct Note {
+    double beat = 0;     // start, in beats from the start of the part
+    double beats = 1;    // written length
+    std::vector<int> keys;  // MIDI keys; empty for a rest
+    int velocity = 0;    // 0: the part's default
+};
+
+// Parses "C4:1 E4+G4:0.5@100 r:1 (A3:1 B3:1)*2 | 36:1". Throws std::invalid_argument.
+std::vector<Note> parseNotes(const std::string& text);
+int parsePitch(const std::string& pitch);  // "C4" = 60, "F#5", "Bb3", or a MIDI number
+
+Audio renderTrack(const fs::path& trackFile);
+
+void quietSynthLogs();
+
+}  // namespace assetgen

@@ -1,0 +1,36 @@
+// Finds what to generate under the source folder, runs it on a thread pool, and skips outputs
+// whose sources and generator are unchanged.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util.h"
+
+namespace assetgen {
+
+// Bump when a change to the generator alters its output, so every resource is rebuilt.
+inline constexpr const char* kGeneratorVersion = "assetgen 1";
+inline constexpr const char* kStampFile = ".assetgen-stamps";
+
+enum class JobKind { Track, Effect, Sheet, BitmapFont, Image, Copy };
+
+struct Job {
+    JobKind kind;
+    fs::path source;                 // the file or sheet folder it is made from
+    std::vector<fs::path> inputs;    // every file whose bytes decide the output
+    std::vector<fs::path> outputs;   // relative to the output folder
+    std::function<void(const fs::path& out)> run;
+};
+
+std::vector<Job> discoverJobs(const fs::path& sourceRoot);
+
+struct RunReport {
+    int built = 0, upToDate = 0;
+    std::vector<std::string> errors;
+};
+
+RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigned threads);
+
+}  // namespace assetgen
