@@ -1,0 +1,21 @@
+#pragma once
+// Facts about the device the app runs on, as the platform reports them.
+#include <string>
+
+namespace pk {
+
+struct Insets {
+    float top = 0, left = 0, bottom = 0, right = 0;  // content units
+};
+
+struct PlatformFacts {
+    std::string platform = "google";  // the build's store tag
+    bool device = false;              // false: the desktop simulator
+    std::string osVersion = "";
+    std::string appName = "Plinkaroo 3";
+    std::string appVersion = "2.6";
+    std::string model = "Desktop";
+    Insets safeInsets;
+};
+
+}  // namespace pk

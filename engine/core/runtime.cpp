@@ -1,0 +1,269 @@
+#include "engine/core/runtime.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/anim/timers.h"
+#include "engine/anim/transitions.h"
+#include "engine/audio/audio.h"
+#include "engine/display/display_object.h"
+#include "engine/input/input.h"
+#include "engine/render/fonts.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/scene_manager.h"
+
+namespace pk {
+
+namespace {
+Runtime* gCurrent = nullptr;
+
+SDL_Renderer* makeHeadlessRenderer(SDL_Surface*& surface) {
+    // The software renderer draws into target textures; the surface it is made on only anchors it.
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+}
+}  // namespace
+
+Runtime& Runtime::current() {
+    if (!gCurrent) throw std::logic_error("no runtime");
+    return *gCurrent;
+}
+
+bool Runtime::exists() { return gCurrent != nullptr; }
+
+Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(options.seed), facts_(options.facts) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    console_.setEcho(options.echoConsole);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (options.headless) {
+        SDL_Init(SDL_INIT_TIMER);
+    } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    TTF_Init();
+
+    SDL_Renderer* sdlRenderer = nullptr;
+    if (options.headless) {
+        sdlRenderer = makeHeadlessRenderer(headlessSurface_);
+    } else {
+        window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.pixelWidth, options.pixelHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+    renderer_ = std::make_unique<Renderer>(sdlRenderer);
+    if (options.headless) {
+        renderer_->useTarget(options.pixelWidth, options.pixelHeight);
+    } else {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        renderer_->setScreenSize(w, h);
+    }
+
+    textures_ = std::make_unique<TextureCache>(*renderer_, console_, options.folders.resources);
+    fonts_ = std::make_unique<Fonts>(*renderer_, console_, options.folders.resources);
+    stage_ = std::make_shared<Group>();
+    stage_->name = "stage";
+    stage_->anchorX = stage_->anchorY = 0;
+    timers_ = std::make_unique<Timers>();
+    transitions_ = std::make_unique<Transitions>();
+    frameCallbacks_ = std::make_unique<FrameCallbacks>();
+    scenes_ = std::make_unique<SceneManager>(*this);
+    stage_->insert(scenes_->viewLayer());
+    input_ = std::make_unique<Input>(*stage_);
+    audio_ = std::make_unique<Audio>(AudioOptions{options.headless, [this](const std::string& l) { console_.log(l); }});
+
+    // Transitions first, then scene effects: every other frame callback sees this frame's values.
+    frameCallbacks_->add([this](double t) { transitions_->update(t); });
+    frameCallbacks_->add([this](double t) { scenes_->update(t); });
+}
+
+Runtime::~Runtime() {
+    services_.clear();
+    scenes_.reset();
+    stage_->removeAll();
+    input_.reset();
+    frameCallbacks_.reset();
+    transitions_.reset();
+    timers_.reset();
+    audio_.reset();
+    stage_.reset();
+    fonts_.reset();
+    textures_.reset();
+    renderer_.reset();
+    if (headlessSurface_) SDL_FreeSurface(headlessSurface_);
+    if (window_) SDL_DestroyWindow(window_);
+    gCurrent = previous_;
+}
+
+std::string Runtime::resourcePath(const std::string& relative) const {
+    if (!relative.empty() && relative[0] == '/') return relative;
+    return joinPath(options_.folders.resources, relative);
+}
+
+int Runtime::pixelWidth() const { return renderer_->letterbox().pixelWidth; }
+int Runtime::pixelHeight() const { return renderer_->letterbox().pixelHeight; }
+
+void Runtime::guard(const std::function<void()>& fn) {
+    if (!errorListener_) {
+        fn();
+        return;
+    }
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        console_.log(std::string("UNHANDLED ERROR: ") + e.what());
+    } catch (...) {
+        console_.log("UNHANDLED ERROR: unknown error");
+    }
+}
+
+int Runtime::addFrameHook(FramePhase phase, std::function<void(double)> fn) {
+    hooks_.push_back({nextHookId_, phase, std::move(fn)});
+    return nextHookId_++;
+}
+
+void Runtime::removeFrameHook(int id) {
+    std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+}
+
+void Runtime::step() {
+    const double dt = kFrameMs;
+    now_ += dt;
+    ++frames_;
+    timers_->setNow(now_);
+    transitions_->setNow(now_);
+    auto runGuarded = [this](const std::function<void()>& fn) { guard(fn); };
+    auto runHooks = [&](FramePhase phase) {
+        const auto hooks = hooks_;
+        for (const auto& h : hooks)
+            if (h.phase == phase) guard([&] { h.fn(dt); });
+    };
+
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    input_->dispatch(now_, runGuarded);
+    runHooks(FramePhase::afterInput);
+    guard([&] { audio_->update(dt); });
+    guard([&] { timers_->update(now_); });
+    guard([&] { frameCallbacks_->update(now_); });
+    runHooks(FramePhase::physics);
+    const Uint64 t1 = SDL_GetPerformanceCounter();
+    if (!options_.headless || options_.renderEveryFrame) render();
+    if (timingSink_) {
+        const double msPerTick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+        const Uint64 t2 = SDL_GetPerformanceCounter();
+        timingSink_->push_back({static_cast<double>(t1 - t0) * msPerTick, static_cast<double>(t2 - t1) * msPerTick});
+    }
+}
+
+void Runtime::advance(double ms) {
+    const long frames = static_cast<long>(std::ceil(ms / kFrameMs - 1e-6));
+    for (long i = 0; i < frames && !closeRequested_; ++i) step();
+}
+
+void Runtime::render() {
+    renderer_->beginFrame();
+    const DrawContext ctx{*renderer_, renderer_->contentToPixels(), 1};
+    stage_->render(ctx);
+    if (!options_.headless) renderer_->present();
+}
+
+void Runtime::resize(int pixelWidth, int pixelHeight) {
+    if (options_.headless)
+        renderer_->useTarget(pixelWidth, pixelHeight);
+    else
+        renderer_->setScreenSize(pixelWidth, pixelHeight);
+    input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
+}
+
+void Runtime::openURL(const std::string& address) {
+    console_.log("open: " + address);
+    if (!options_.headless) SDL_OpenURL(address.c_str());
+}
+
+void Runtime::alert(const std::string& title, const std::string& text) {
+    console_.log("alert: " + title + ": " + text);
+    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_);
+}
+
+void Runtime::requestClose() {
+    if (!closeRequested_) console_.log("the app asked to close");
+    closeRequested_ = true;
+}
+
+bool Runtime::saveScreenshot(const std::string& path) {
+    render();
+    SDL_Surface* frame = renderer_->readFrame();
+    if (!frame) return false;
+    const bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
+    SDL_FreeSurface(frame);
+    return ok;
+}
+
+bool Runtime::saveViewImage(const Group& view, const std::string& path) {
+    renderer_->beginFrame();
+    view.render(DrawContext{*renderer_, renderer_->contentToPixels(), 1});
+    SDL_Surface* frame = renderer_->readFrame();
+    if (!frame) return false;
+    const bool ok = IMG_SaveJPG(frame, path.c_str(), 90) == 0;
+    SDL_FreeSurface(frame);
+    return ok;
+}
+
+std::string Runtime::dumpState() const {
+    using nlohmann::json;
+    json objects = json::array();
+    std::function<void(const DisplayObject&, int)> walk = [&](const DisplayObject& o, int parentId) {
+        const Bounds b = o.contentBounds();
+        json j = {{"id", o.id()},
+                  {"parent", parentId},
+                  {"type", o.type()},
+                  {"name", o.name},
+                  {"frame", o.frameName()},
+                  {"text", o.textValue()},
+                  {"x", o.x},
+                  {"y", o.y},
+                  {"rotation", o.rotation},
+                  {"xScale", o.xScale},
+                  {"yScale", o.yScale},
+                  {"alpha", o.alpha},
+                  {"visible", o.visible},
+                  {"bounds", {b.xMin, b.yMin, b.xMax, b.yMax}}};
+        objects.push_back(std::move(j));
+        if (auto* g = dynamic_cast<const Group*>(&o))
+            for (const auto& c : g->children()) walk(*c, o.id());
+    };
+    walk(*stage_, 0);
+    json channels = json::array();
+    for (int c = 1; c <= Audio::kChannels; ++c) {
+        const ChannelInfo info = audio_->channelInfo(c);
+        channels.push_back({{"channel", info.channel},
+                            {"playing", info.playing},
+                            {"file", info.file},
+                            {"position", info.positionMs},
+                            {"volume", info.volume},
+                            {"loops", info.loops},
+                            {"reserved", info.reserved}});
+    }
+    const std::string overlay = scenes_->overlayName();
+    json state = {{"time", now_},
+                  {"scene", scenes_->currentName()},
+                  {"overlay", overlay.empty() ? json(nullptr) : json(overlay)},
+                  {"objects", objects},
+                  {"channels", channels},
+                  {"console", console_.lines()}};
+    return state.dump(1);
+}
+
+}  // namespace pk

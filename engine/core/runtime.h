@@ -1,0 +1,170 @@
+#pragma once
+// The Runtime owns every piece of engine state for one run of the app: clock, console, folders,
+// renderer, images, fonts, display tree, timers, transitions, scenes, input and audio. One is
+// current at a time; a test builds a fresh one, runs it and throws it away.
+#include <SDL.h>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "engine/core/files.h"
+#include "engine/core/platform.h"
+#include "engine/core/random.h"
+
+namespace pk {
+
+class Renderer;
+class TextureCache;
+class Fonts;
+class Group;
+class Timers;
+class Transitions;
+class FrameCallbacks;
+class SceneManager;
+class Input;
+class Audio;
+
+struct RuntimeOptions {
+    bool headless = true;
+    int pixelWidth = 960, pixelHeight = 640;
+    Folders folders;
+    uint32_t seed = 1;
+    PlatformFacts facts;
+    std::string windowTitle = "Plinkaroo 3";
+    bool echoConsole = true;
+    bool renderEveryFrame = false;  // headless runs draw only for screenshots unless asked
+};
+
+// Phases of a frame that subsystems outside the core hook into.
+enum class FramePhase { afterInput, physics };
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeOptions& options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+
+    static constexpr double kFrameMs = 1000.0 / 60.0;
+
+    // One frame: input, audio, timers, frame callbacks, physics, drawing.
+    void step();
+    // Headless: frames of exactly kFrameMs until `ms` of virtual time have passed.
+    void advance(double ms);
+    double now() const { return now_; }
+    long frameCount() const { return frames_; }
+    bool headless() const { return options_.headless; }
+    // Window run: frames paced by the real clock until the app asks to close.
+    void runWindowLoop();
+
+    Console& console() { return console_; }
+    Random& random() { return random_; }
+    const Folders& folders() const { return options_.folders; }
+    std::string resourcePath(const std::string& relative) const;
+    PlatformFacts& facts() { return facts_; }
+    Renderer& renderer() { return *renderer_; }
+    TextureCache& textures() { return *textures_; }
+    Fonts& fonts() { return *fonts_; }
+    Group& stage() { return *stage_; }
+    Timers& timers() { return *timers_; }
+    Transitions& transitions() { return *transitions_; }
+    FrameCallbacks& frameCallbacks() { return *frameCallbacks_; }
+    SceneManager& scenes() { return *scenes_; }
+    Input& input() { return *input_; }
+    Audio& audio() { return *audio_; }
+
+    // Screen geometry.
+    void resize(int pixelWidth, int pixelHeight);
+    void setSafeInsets(const Insets& insets) { facts_.safeInsets = insets; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // Runs fn for every frame at the given phase, in registration order.
+    int addFrameHook(FramePhase phase, std::function<void(double dtMs)> fn);
+    void removeFrameHook(int id);
+
+    // Services made on first use and owned by the runtime (physics, particles, …).
+    template <class T>
+    T& service() {
+        auto it = services_.find(typeid(T));
+        if (it == services_.end()) {
+            auto made = std::make_shared<T>(*this);
+            it = services_.emplace(typeid(T), made).first;
+        }
+        return *std::any_cast<std::shared_ptr<T>&>(it->second);
+    }
+
+    // Errors that escape a handler: logged as "UNHANDLED ERROR: …" and swallowed when the
+    // error listener is installed (device runs); otherwise they propagate.
+    void setErrorListener(bool installed) { errorListener_ = installed; }
+    void guard(const std::function<void()>& fn);
+
+    // Native services; in a headless run each writes one console line instead.
+    void openURL(const std::string& address);
+    void alert(const std::string& title, const std::string& text);
+    void requestClose();
+    bool closeRequested() const { return closeRequested_; }
+
+    // The current frame as PNG (false on failure).
+    bool saveScreenshot(const std::string& path);
+    // One group drawn alone on a cleared frame, saved as JPEG.
+    bool saveViewImage(const Group& view, const std::string& path);
+
+    // Per-frame timings, collected while a sink is set (the headless runner's --stats).
+    struct FrameTiming {
+        double updateMs, renderMs;
+    };
+    void setTimingSink(std::vector<FrameTiming>* sink) { timingSink_ = sink; }
+    // The state as JSON text (objects, channels, console), for the headless runner.
+    std::string dumpState() const;
+
+    SDL_Window* window() const { return window_; }
+
+private:
+    void render();
+    void pumpWindowEvents();
+
+    RuntimeOptions options_;
+    Console console_;
+    Random random_;
+    PlatformFacts facts_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* headlessSurface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Fonts> fonts_;
+    std::shared_ptr<Group> stage_;
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Transitions> transitions_;
+    std::unique_ptr<FrameCallbacks> frameCallbacks_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
+    std::unordered_map<std::type_index, std::any> services_;
+
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void(double)> fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+
+    std::vector<FrameTiming>* timingSink_ = nullptr;
+    double now_ = 0;
+    long frames_ = 0;
+    bool errorListener_ = false;
+    bool closeRequested_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace pk

@@ -1,0 +1,19 @@
+#pragma once
+// The headless runner's script: one command a line, '#' starts a comment.
+//   wait MS | tap X Y [HOLD_MS] | touch ID PHASE X Y | drag X1 Y1 X2 Y2 MS | key NAME
+//   shot FILE | dump FILE | expect-scene NAME | resize W H
+#include <string>
+
+namespace pk {
+
+class Runtime;
+
+struct ScriptResult {
+    bool ok = true;
+    std::string message;
+};
+
+// Runs the script text against the runtime; stops early when the app asks to close.
+ScriptResult runScript(Runtime& runtime, const std::string& text);
+
+}  // namespace pk

@@ -1,0 +1,107 @@
+// The window run: real clock, mouse as one finger, Escape/Backspace as the back key, F11 for
+// full screen, and a letterboxed, resizable window.
+#include <SDL.h>
+
+#include <cctype>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+
+namespace pk {
+
+namespace {
+
+std::string keyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return "back";
+        default: break;
+    }
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
+void Runtime::pumpWindowEvents() {
+    SDL_Event e;
+    const Letterbox& box = renderer_->letterbox();
+    auto toContent = [&](int px, int py) {
+        // Mouse coordinates are in window points; the renderer may have more pixels (high DPI).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float sx = static_cast<float>(box.pixelWidth) / ww, sy = static_cast<float>(box.pixelHeight) / wh;
+        return Point{(px * sx - box.offsetX) / box.scale, (py * sy - box.offsetY) / box.scale};
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: requestClose(); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const Point p = toContent(e.button.x, e.button.y);
+                    input_->queueTouch(1, TouchPhase::began, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK) {
+                    const Point p = toContent(e.motion.x, e.motion.y);
+                    input_->queueTouch(1, TouchPhase::moved, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const Point p = toContent(e.button.x, e.button.y);
+                    input_->queueTouch(1, TouchPhase::ended, p.x, p.y);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (e.type == SDL_KEYDOWN) {
+                        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    break;
+                }
+                input_->queueKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
+                    resize(w, h);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Runtime::runWindowLoop() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const double msPerTick = 1000.0 / static_cast<double>(frequency);
+    Uint64 last = SDL_GetPerformanceCounter();
+    double lag = 0;
+    while (!closeRequested_) {
+        pumpWindowEvents();
+        const Uint64 nowTicks = SDL_GetPerformanceCounter();
+        lag += static_cast<double>(nowTicks - last) * msPerTick;
+        last = nowTicks;
+        // Fixed 60 Hz steps on the monotonic clock; at most a few to catch up after a stall.
+        int steps = 0;
+        while (lag >= kFrameMs && steps < 4) {
+            step();
+            lag -= kFrameMs;
+            ++steps;
+        }
+        if (steps == 4) lag = 0;
+        if (steps == 0) SDL_Delay(1);
+    }
+}
+
+}  // namespace pk

@@ -1,0 +1,78 @@
+#include "engine/display/text.h"
+
+#include "engine/core/runtime.h"
+
+namespace pk {
+
+Text::Text(std::string text, std::string font, float size, float wrapWidth, TextAlign align)
+    : text_(std::move(text)), font_(std::move(font)), size_(size), wrapWidth_(wrapWidth), align_(align) {}
+
+void Text::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    texture_.reset();
+    renderedScale_ = 0;
+}
+
+void Text::ensureTexture() const {
+    Renderer& r = Runtime::current().renderer();
+    const float scale = r.letterbox().scale;
+    if (renderedScale_ == scale) return;
+    texture_ = Runtime::current().fonts().render(font_, size_, text_, wrapWidth_, align_);
+    renderedScale_ = scale;
+}
+
+float Text::width() const {
+    ensureTexture();
+    return texture_ ? texture_->pixelWidth / texture_->pixelScale : 0;
+}
+
+float Text::height() const {
+    ensureTexture();
+    return texture_ ? texture_->pixelHeight / texture_->pixelScale : size_;
+}
+
+void Text::drawTexture(const DrawContext& ctx, float dx, float dy, const Color& c) const {
+    const float w = texture_->pixelWidth / texture_->pixelScale, h = texture_->pixelHeight / texture_->pixelScale;
+    const float left = -anchorX * w + dx, top = -anchorY * h + dy;
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const SDL_Color color{byte(c.r), byte(c.g), byte(c.b), byte(c.a * ctx.alpha)};
+    const Point quad[4] = {{left, top}, {left, top + h}, {left + w, top + h}, {left + w, top}};
+    const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) {
+        const Point p = ctx.world.apply(quad[i]);
+        verts[i] = SDL_Vertex{{p.x, p.y}, color, {uv[i][0], uv[i][1]}};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    ctx.renderer.drawGeometry(texture_.get(), verts, kIndices, blend);
+}
+
+void Text::draw(const DrawContext& ctx) const {
+    ensureTexture();
+    if (!texture_) return;
+    if (embossed) {
+        Color light = highlight, dark = shadow;
+        light.a *= 0.8f;
+        dark.a *= 0.8f;
+        drawTexture(ctx, 1, 1, light);
+        drawTexture(ctx, -1, -1, dark);
+    }
+    drawTexture(ctx, 0, 0, color);
+}
+
+std::shared_ptr<Text> newText(Group* parent, const std::string& text, float x, float y, const std::string& font,
+                              float size) {
+    auto t = make<Text>(parent, text, font, size);
+    t->setPosition(x, y);
+    return t;
+}
+
+std::shared_ptr<Text> newEmbossedText(Group* parent, const std::string& text, float x, float y,
+                                      const std::string& font, float size) {
+    auto t = newText(parent, text, x, y, font, size);
+    t->embossed = true;
+    return t;
+}
+
+}  // namespace pk

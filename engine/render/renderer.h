@@ -1,0 +1,79 @@
+#pragma once
+// The drawing server: one SDL renderer, the letterbox that maps the 960 x 640 content area onto
+// the screen, textures and triangle geometry with blend modes. Display objects talk to it through
+// drawGeometry() with vertices already in pixel space.
+#include <SDL.h>
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace pk {
+
+enum class BlendMode { normal, add, screen, multiply };
+
+struct Texture {
+    SDL_Texture* sdl = nullptr;
+    int pixelWidth = 0, pixelHeight = 0;
+    float pixelScale = 1;  // texture pixels per base pixel: 2 for an "@2x" file
+    std::string path;
+
+    Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+};
+
+struct Letterbox {
+    float scale = 1;            // screen pixels per content unit
+    float offsetX = 0, offsetY = 0;
+    float originX = 0, originY = 0;  // content coordinates of the screen's top-left pixel
+    int pixelWidth = 0, pixelHeight = 0;
+};
+
+// Uniform fit of a content area into a screen, centred.
+Letterbox computeLetterbox(int pixelWidth, int pixelHeight, float contentWidth, float contentHeight);
+
+class Renderer {
+public:
+    // Takes ownership of the SDL renderer.
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void setScreenSize(int pixelWidth, int pixelHeight);
+    // Headless: draw into an offscreen target of this size (textures survive a change of size).
+    void useTarget(int pixelWidth, int pixelHeight);
+    const Letterbox& letterbox() const { return letterbox_; }
+    // Content units -> screen pixels.
+    const Affine& contentToPixels() const { return contentToPixels_; }
+    bool wantsHighResolution() const { return letterbox_.scale >= 1.5f; }
+
+    void beginFrame();
+    void present();
+
+    void drawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
+                      std::span<const int> indices, BlendMode blend);
+
+    std::shared_ptr<Texture> createTexture(SDL_Surface* surface, float pixelScale, const std::string& path);
+    // The current frame as an RGBA surface (caller frees), for screenshots.
+    SDL_Surface* readFrame() const;
+    SDL_Renderer* sdl() const { return renderer_; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    SDL_BlendMode sdlBlend(BlendMode blend) const;
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_ = nullptr;
+    Letterbox letterbox_;
+    Affine contentToPixels_;
+    SDL_BlendMode screenBlend_ = SDL_BLENDMODE_ADD;
+    bool screenBlendSupported_ = false;
+    int drawCalls_ = 0;
+};
+
+}  // namespace pk

@@ -1,0 +1,33 @@
+#pragma once
+// Images by resource path, loaded once and shared. On high-resolution screens the "@2x" file of
+// the same name is taken instead when it exists; callers always name the base file.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/console.h"
+#include "engine/render/renderer.h"
+
+namespace pk {
+
+class TextureCache {
+public:
+    TextureCache(Renderer& renderer, Console& console, std::string resourceRoot);
+
+    // nullptr (with one console line per path) when the file is missing or does not decode.
+    std::shared_ptr<Texture> get(const std::string& path);
+    // Drops every texture nobody holds any more.
+    void releaseUnused();
+    std::string resolve(const std::string& path) const;
+    size_t size() const { return textures_.size(); }
+
+private:
+    Renderer& renderer_;
+    Console& console_;
+    std::string root_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unordered_set<std::string> reported_;
+};
+
+}  // namespace pk

@@ -1,0 +1,176 @@
+// Start-up: engine configuration, the saved record, geometry, back key, error listener,
+// screenshot keys, system-UI mode and the hand-over to the loading scene.
+#include "game/app.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/display/display_object.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "game/libs/androidBackKeyClass.h"
+#include "game/libs/dataSave.h"
+#include "game/scenes/loadingScene.h"
+#include "game/scenes/menuScene.h"
+
+namespace game {
+
+namespace {
+
+pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
+    pk::RuntimeOptions r;
+    r.headless = o.headless;
+    r.pixelWidth = o.width;
+    r.pixelHeight = o.height;
+    r.folders.resources = o.resources;
+    r.folders.documents = o.documents;
+    r.folders.temporary = std::filesystem::temp_directory_path().string();
+    r.seed = o.seed;
+    r.facts.platform = o.platform;
+    r.facts.device = o.device;
+    r.facts.osVersion = o.osVersion;
+    r.facts.appName = config::kAppName;
+    r.facts.appVersion = config::kAppVersion;
+    r.facts.safeInsets = o.safeInsets;
+    r.echoConsole = o.echoConsole;
+    r.renderEveryFrame = o.renderEveryFrame;
+    return r;
+}
+
+void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: ") + mode); }
+
+void registerScenes(pk::SceneManager& scenes) {
+    scenes.registerScene("loadingScene", makeLoadingScene);
+    scenes.registerScene("menuScene", makeMenuScene);
+}
+
+}  // namespace
+
+App::App(const AppOptions& options) : runtime_(std::make_unique<pk::Runtime>(runtimeOptions(options))) {
+    registerScenes(runtime_->scenes());
+    startUp();
+}
+
+App::~App() = default;
+
+void App::startUp() {
+    pk::Runtime& r = *runtime_;
+    Globals& g = globals();
+
+    // 1. The status bar: a desktop window has none.
+    // 2-3. The record, plain JSON; count the launch and save at once.
+    dataSave::isEncrypted = false;
+    nlohmann::json record = dataSave::loadTable("gamedata.json");
+    const auto count = record.find("runCount");
+    record["runCount"] = count != record.end() && count->is_number_integer() ? count->get<long long>() + 1 : 1;
+    if (!dataSave::saveTable(record, "gamedata.json")) r.console().log("saved record could not be written");
+    g.shared.dataSave = record;
+
+    // 4-5.
+    g.backKey = std::make_unique<AndroidBackKey>();
+    g.shared.screenshotMode = config::kScreenshotMode;
+    g.shared.androidBackKeyHandler = g.backKey.get();
+    g.platform = r.facts().platform;
+    g.rateOptions = {config::kAppleStoreId, {"google", "amazon"}};
+
+    // 6.
+    computeGeometry();
+
+    // 7. No callback yet: until the menu sets one, the back key does nothing.
+    if (g.platform != "apple") g.backKey->start();
+
+    // 9. Developer screenshot keys, simulator only.
+    if (!r.facts().device) {
+        r.input().addKeyListener([this](const pk::KeyEvent& e) {
+            if (!e.down) return false;
+            if (e.name == "s") {
+                captureScreen(true);
+                return false;
+            }
+            if (e.name == "j" && rt().scenes().currentScene()) {
+                captureScreen(false);
+                return true;
+            }
+            return false;
+        });
+    }
+
+    // 10. On a device an error no code catches is logged and swallowed.
+    r.setErrorListener(r.facts().device);
+
+    // 11.
+    pk::DisplayObject::setDefaultAnchor(0.5f, 0.5f);
+
+    // 12. System-UI mode and hand-over.
+    const bool android = g.platform == "google" || g.platform == "nabi" || g.platform == "samsung";
+    const std::string& version = r.facts().osVersion;
+    const bool versionRead = !version.empty() && std::isdigit(static_cast<unsigned char>(version[0]));
+    if (android && r.facts().device && versionRead) {
+        const int major = version[0] - '0';
+        if (major == 4 || major == 5) {
+            handOverResize_ = r.input().addResizeListener([this] { handOver(); });
+            setSystemUI("immersiveSticky");
+            fallbackTimer_ = r.timers().after(2000, [this] {
+                fallbackTimer_.reset();
+                handOver();
+            });
+            return;
+        }
+        setSystemUI("lowProfile");
+    } else if (android) {
+        setSystemUI("lowProfile");
+    }
+    handOver();
+}
+
+void App::handOver() {
+    if (handedOver_) return;
+    handedOver_ = true;
+    pk::Runtime& r = *runtime_;
+    computeGeometry();
+    if (handOverResize_) {
+        r.input().removeResizeListener(handOverResize_);
+        handOverResize_ = 0;
+    }
+    if (fallbackTimer_) {
+        r.timers().cancel(fallbackTimer_);
+        fallbackTimer_.reset();
+        reimmersionResize_ = r.input().addResizeListener([this] {
+            rt().timers().cancel(reimmersionTimer_);
+            reimmersionTimer_ = rt().timers().after(1000, [] { setSystemUI("immersiveSticky"); });
+        });
+    }
+    r.scenes().gotoScene("loadingScene");
+}
+
+void App::captureScreen(bool wholeScreen) {
+    pk::Runtime& r = *runtime_;
+    const std::string name = std::to_string(r.pixelWidth()) + "x" + std::to_string(r.pixelHeight()) + "_" +
+                             std::to_string(static_cast<long long>(std::floor(r.now()))) +
+                             (wholeScreen ? ".png" : ".jpeg");
+    const std::string path = pk::joinPath(r.folders().documents, name);
+    bool ok = false;
+    if (wholeScreen) {
+        ok = r.saveScreenshot(path);
+    } else if (pk::Scene* s = r.scenes().currentScene()) {
+        ok = r.saveViewImage(s->view(), path);
+    }
+    if (!ok) r.console().log("screenshot not saved: " + name);
+}
+
+std::string defaultResourceFolder(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    const fs::path here = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+    for (const fs::path& candidate : {here / "resources", here / ".." / "share" / "plinkaroo" / "resources"})
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    return (here / "resources").string();
+}
+
+}  // namespace game

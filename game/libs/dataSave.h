@@ -1,0 +1,24 @@
+#pragma once
+// Keeps a table on disk as JSON text, plain or in a scrambled form, by default in the documents
+// folder. Saving goes through a temporary file and a rename, so a crash never leaves half a file.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace game::dataSave {
+
+// Only the exact value false means plain JSON; unset or true means scrambled.
+extern std::optional<bool> isEncrypted;
+
+bool saveTable(const nlohmann::json& table, const std::string& fileName, const std::string& folder = {});
+// A missing file gives the default record, saved at once. A file that exists but does not decode
+// is replaced by the default record as well, with one console line.
+nlohmann::json loadTable(const std::string& fileName, const std::string& folder = {});
+
+// The scrambled form of printable ASCII text, and back.
+std::string scramble(const std::string& text);
+std::string unscramble(const std::string& text);
+inline constexpr int kTailLength = 4;
+
+}  // namespace game::dataSave

@@ -1,0 +1,168 @@
+// plinkaroo: the window run, and the headless runner used by QA, tests and benchmarks.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/script.h"
+#include "game/app.h"
+#include "game/config.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: plinkaroo [options]\n"
+    "  --headless             run without a window: software renderer, silent audio, virtual clock\n"
+    "  --script FILE          headless: run the commands in FILE (wait, tap, touch, drag, key, shot,\n"
+    "                         dump, expect-scene, resize)\n"
+    "  --size WxH             screen size in pixels (default 960x640)\n"
+    "  --documents DIR        folder of the saved record\n"
+    "  --resources DIR        resource folder (default: next to the binary, then the install prefix)\n"
+    "  --seed N               seed of the random numbers\n"
+    "  --stats FILE           write per-frame update and render milliseconds and peak memory as JSON\n"
+    "  --platform NAME        google | apple | amazon | nabi | samsung\n"
+    "  --device               run as on a device rather than in the simulator\n"
+    "  --os-version S         the platform's version string\n"
+    "  --safe-insets T,L,B,R  safe-area insets in content units\n"
+    "  --version              print the app name and version\n"
+    "  --help                 print this text\n";
+
+struct Args {
+    game::AppOptions app;
+    std::string script, stats;
+    bool help = false, version = false;
+    std::string error;
+};
+
+std::string defaultDocuments() {
+    namespace fs = std::filesystem;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home ? home : ".") / ".local" / "share";
+    return (base / "plinkaroo").string();
+}
+
+Args parse(int argc, char** argv) {
+    Args a;
+    a.app.headless = false;
+    auto value = [&](int& i) -> std::string {
+        if (i + 1 >= argc) {
+            a.error = std::string(argv[i]) + " needs a value";
+            return {};
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc && a.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") a.app.headless = true;
+        else if (arg == "--script") a.script = value(i);
+        else if (arg == "--stats") a.stats = value(i);
+        else if (arg == "--documents") a.app.documents = value(i);
+        else if (arg == "--resources") a.app.resources = value(i);
+        else if (arg == "--seed") a.app.seed = static_cast<uint32_t>(std::strtoul(value(i).c_str(), nullptr, 10));
+        else if (arg == "--platform") a.app.platform = value(i);
+        else if (arg == "--device") a.app.device = true;
+        else if (arg == "--os-version") a.app.osVersion = value(i);
+        else if (arg == "--size") {
+            const std::string v = value(i);
+            if (std::sscanf(v.c_str(), "%dx%d", &a.app.width, &a.app.height) != 2 || a.app.width <= 0 || a.app.height <= 0)
+                a.error = "--size takes WxH";
+        } else if (arg == "--safe-insets") {
+            const std::string v = value(i);
+            pk::Insets& s = a.app.safeInsets;
+            if (std::sscanf(v.c_str(), "%f,%f,%f,%f", &s.top, &s.left, &s.bottom, &s.right) != 4)
+                a.error = "--safe-insets takes T,L,B,R";
+        } else if (arg == "--help" || arg == "-h") a.help = true;
+        else if (arg == "--version") a.version = true;
+        else a.error = "unknown option " + arg;
+    }
+    static const char* kPlatforms[] = {"google", "apple", "amazon", "nabi", "samsung"};
+    if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
+        a.error = "unknown platform " + a.app.platform;
+    return a;
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTiming>& frames) {
+    nlohmann::json update = nlohmann::json::array(), render = nlohmann::json::array();
+    for (const auto& f : frames) {
+        update.push_back(f.updateMs);
+        render.push_back(f.renderMs);
+    }
+    const nlohmann::json stats = {{"frames", frames.size()}, {"updateMs", update}, {"renderMs", render},
+                                  {"peakResidentKb", peakResidentKb()}};
+    std::ofstream out(file);
+    out << stats.dump();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args = parse(argc, argv);
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "plinkaroo: %s\n%s", args.error.c_str(), kUsage);
+        return 2;
+    }
+    if (args.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("%s %s\n", game::config::kAppName, game::config::kAppVersion);
+        return 0;
+    }
+    if (args.app.resources.empty()) args.app.resources = game::defaultResourceFolder(argv[0]);
+    if (args.app.documents.empty()) args.app.documents = defaultDocuments();
+    std::error_code ec;
+    std::filesystem::create_directories(args.app.documents, ec);
+    if (!args.app.headless) args.app.device = true;  // a desktop install runs like a device
+    args.app.renderEveryFrame = !args.stats.empty();
+
+    std::string scriptText;
+    if (!args.script.empty()) {
+        auto text = pk::readFile(args.script);
+        if (!text) {
+            std::fprintf(stderr, "plinkaroo: cannot read script %s\n", args.script.c_str());
+            return 2;
+        }
+        scriptText = *text;
+    }
+
+    try {
+        game::App app(args.app);
+        pk::Runtime& rt = app.runtime();
+        std::vector<pk::Runtime::FrameTiming> timings;
+        if (!args.stats.empty()) rt.setTimingSink(&timings);
+        if (!args.app.headless) {
+            rt.runWindowLoop();
+            return 0;
+        }
+        const pk::ScriptResult result = pk::runScript(rt, scriptText);
+        if (!args.stats.empty() && !writeStats(args.stats, timings))
+            std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.stats.c_str());
+        if (!result.ok) {
+            std::fprintf(stderr, "plinkaroo: %s\n", result.message.c_str());
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plinkaroo: %s\n", e.what());
+        return 1;
+    }
+}

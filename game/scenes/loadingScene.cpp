@@ -1,0 +1,51 @@
+// The first screen: the backdrop and "loading..." while the menu builds.
+#include "game/scenes/loadingScene.h"
+
+#include "engine/anim/timers.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "game/globals.h"
+
+namespace game {
+
+namespace {
+
+class LoadingScene : public pk::Scene {
+public:
+    void create(const nlohmann::json&) override {
+        addBackdrop(view());
+        auto text = pk::newText(&view(), "loading...", 480, 320, "Cartoon", 44);
+        text->name = "loadingText";
+        text->setFillColor({0, 0, 1, 1});
+    }
+
+    void show(pk::ScenePhase phase, const nlohmann::json&) override {
+        if (phase != pk::ScenePhase::did) return;
+        timer_ = rt().timers().after(250, [] { rt().scenes().gotoScene("menuScene"); });
+    }
+
+    void hide(pk::ScenePhase phase) override {
+        if (phase == pk::ScenePhase::did) rt().scenes().removeScene("loadingScene");
+    }
+
+    void destroy() override { rt().timers().cancel(timer_); }
+
+private:
+    pk::TimerHandle timer_;
+};
+
+}  // namespace
+
+void addBackdrop(pk::Group& parent) {
+    const Globals& g = globals();
+    auto bg = pk::newRect(&parent, g.leftX, g.topY, g.physicalWidth, g.physicalHeight);
+    bg->name = "backdrop";
+    bg->anchorX = bg->anchorY = 0;
+    bg->fill = pk::Paint::linear(pk::Color::rgb255(10, 114, 221), pk::Color::rgb255(175, 206, 238));
+    bg->strokeWidth = 40;
+    bg->strokeColor = {1, 1, 1, 1};
+}
+
+std::unique_ptr<pk::Scene> makeLoadingScene() { return std::make_unique<LoadingScene>(); }
+
+}  // namespace game
