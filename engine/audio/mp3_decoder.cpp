@@ -9,6 +9,28 @@ namespace pk {
 
 namespace {
 
+// The decoder reads a frame header and then its body: two system calls per 26 ms of audio, which
+// made opening a long stream (its frames are counted at load) cost 20 ms. A buffered file cuts
+// that to a few.
+constexpr size_t kReadBufferBytes = 64 * 1024;
+
+mpg123_ssize_t readFile(void* file, void* into, size_t bytes)
+{
+    const size_t got = std::fread(into, 1, bytes, static_cast<std::FILE*>(file));
+    return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : mpg123_ssize_t(got);
+}
+
+off_t seekFile(void* file, off_t offset, int whence)
+{
+    auto* stream = static_cast<std::FILE*>(file);
+    return fseeko(stream, offset, whence) == 0 ? ftello(stream) : off_t(-1);
+}
+
+void closeFile(void* file)
+{
+    std::fclose(static_cast<std::FILE*>(file));
+}
+
 // An encoder's info tag promises a frame count; a scan that finds fewer frames means the
 // file lost its tail (or its middle is garbage the decoder had to skip).
 bool lostFrames(mpg123_handle* handle)
@@ -45,8 +67,20 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::strin
     }
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(handle));
     mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
-    if (mpg123_open(handle, path.c_str()) != MPG123_OK) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         error = "file not found or unreadable";
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, kReadBufferBytes);
+    if (mpg123_replace_reader_handle(handle, readFile, seekFile, closeFile) != MPG123_OK) {
+        std::fclose(file);
+        error = "decoder unavailable";
+        return nullptr;
+    }
+    // From here the decoder owns the file and closes it.
+    if (mpg123_open_handle(handle, file) != MPG123_OK) {
+        error = "decoder unavailable";
         return nullptr;
     }
     long rate = 0;
