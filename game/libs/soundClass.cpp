@@ -1,0 +1,88 @@
+#include "game/libs/soundClass.h"
+
+#include <unordered_map>
+
+#include "engine/audio/audio.h"
+#include "game/globals.h"
+
+namespace game::soundClass {
+
+namespace {
+
+// Module state lives with the runtime, so a test's fresh app starts with a fresh bank.
+struct Bank {
+    explicit Bank(pk::Runtime&) {}
+    std::optional<std::unordered_map<std::string, pk::SoundId>> sfx;
+};
+
+Bank& bank() { return rt().service<Bank>(); }
+
+void release(Bank& b) {
+    if (!b.sfx) return;
+    for (const auto& [name, id] : *b.sfx) rt().audio().dispose(id);
+    b.sfx.reset();
+}
+
+bool endsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+}  // namespace
+
+std::string nameFromFile(const std::string& file) {
+    for (const char* ending : {".mp3", ".wav"})
+        if (endsWith(file, ending)) return file.substr(0, file.size() - 4);
+    return file;
+}
+
+void init(const std::string& folder, const std::vector<std::string>& files, int reservedChannels) {
+    loadSfx(folder, files);
+    rt().audio().reserveChannels(reservedChannels);
+}
+
+void loadSfx(const std::string& folder, const std::vector<std::string>& files) {
+    Bank& b = bank();
+    // The bank it replaces is released rather than left loaded for the rest of the run.
+    release(b);
+    b.sfx.emplace();
+    pk::Audio& audio = rt().audio();
+    for (const std::string& file : files) {
+        const pk::SoundId id = audio.loadSound(rt().resourcePath(folder + "/" + file));
+        pk::SoundId& slot = (*b.sfx)[nameFromFile(file)];
+        audio.dispose(slot);
+        slot = id;
+    }
+}
+
+std::optional<int> play(const std::string& name, const Options& options) {
+    Bank& b = bank();
+    if (!b.sfx) return std::nullopt;
+    const auto it = b.sfx->find(name);
+    if (it == b.sfx->end() || it->second == pk::SoundId::none) return std::nullopt;
+
+    pk::Audio& audio = rt().audio();
+    int channel = options.channel;
+    if (channel > 0)
+        audio.stop(channel);
+    else
+        channel = audio.freeChannel();
+    if (channel == 0) return 0;
+    audio.setVolume(options.volume, channel);
+    pk::PlayOptions once;
+    once.channel = channel;
+    return audio.play(it->second, once);
+}
+
+void cleanUp() {
+    pk::Audio& audio = rt().audio();
+    audio.stop(0);
+    release(bank());
+    for (int channel = 1; channel <= pk::Audio::kChannels; ++channel) audio.setVolume(1, channel);
+    audio.reserveChannels(0);
+}
+
+bool isLoaded() { return bank().sfx.has_value(); }
+
+void unload() { release(bank()); }
+
+}  // namespace game::soundClass

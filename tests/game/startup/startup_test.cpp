@@ -1,0 +1,212 @@
+// Start-up as a parent or QA would notice it: the launch count, the saved record surviving bad
+// files, the back key before any screen has taken it, and the hand-over on Android 4 and 5.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "game/globals.h"
+#include "game/libs/dataSave.h"
+#include "tests/support/test_app.h"
+
+using testing_support::TestApp;
+using testing_support::TestAppOptions;
+
+namespace {
+
+nlohmann::json readRecord(const std::string& documents) {
+    auto text = pk::readFile(documents + "/gamedata.json");
+    return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+}
+
+std::string freshDocuments(const std::string& tag) {
+    const auto dir = std::filesystem::temp_directory_path() / ("plinkaroo-startup-" + tag);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace
+
+TEST(StartUp, CountsLaunchesInAPlainRecord) {
+    const std::string docs = freshDocuments("count");
+    { TestApp app({.documents = docs}); }
+    EXPECT_EQ(readRecord(docs), nlohmann::json({{"runCount", 1}}));
+    { TestApp app({.documents = docs}); }
+    // Plain JSON, nothing appended.
+    EXPECT_EQ(*pk::readFile(docs + "/gamedata.json"), R"({"runCount":2})");
+    std::filesystem::remove_all(docs);
+}
+
+TEST(StartUp, UnreadableRecordIsReplacedAndCounted) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long long expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", 1},
+        {"truncated", R"({"runCount": 4)", 1},
+        {"foreign", "hello, world", 1},
+        {"binary", std::string("\x00\xff\x13\x37", 4), 1},
+        {"array", "[1,2,3]", 1},
+        {"very large", std::string(3 << 20, '{'), 1},
+        {"no runCount", R"({"other": true})", 1},
+        {"text runCount", R"({"runCount": "many"})", 1},
+        {"good", R"({"runCount": 41})", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string docs = freshDocuments("bad");
+        std::ofstream(docs + "/gamedata.json", std::ios::binary) << c.bytes;
+        TestApp app({.documents = docs});
+        EXPECT_EQ(readRecord(docs)["runCount"], c.expected);
+        EXPECT_EQ(game::shared().dataSave["runCount"], c.expected);
+        const bool broken = std::string(c.name) != "good" && std::string(c.name) != "no runCount" &&
+                            std::string(c.name) != "text runCount";
+        EXPECT_EQ(app.consoleHas("could not be read"), broken);
+        std::filesystem::remove_all(docs);
+    }
+}
+
+TEST(StartUp, ReadOnlyDocumentsStillStart) {
+    const std::string docs = freshDocuments("readonly");
+    std::filesystem::permissions(docs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (std::ofstream(docs + "/probe").good()) GTEST_SKIP() << "running as a user that ignores permissions";
+    TestApp app({.documents = docs});
+    app.bootToMenu();
+    EXPECT_EQ(app.scene(), "menuScene");
+    EXPECT_EQ(game::shared().dataSave["runCount"], 1);
+    std::filesystem::permissions(docs, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(docs);
+}
+
+TEST(DataSave, ScrambledRecordRoundTripsWithATail) {
+    TestApp app;
+    game::dataSave::isEncrypted = std::nullopt;  // unset means scrambled
+    const nlohmann::json table = {{"runCount", 3}, {"name", "~ edge ~"}};
+    ASSERT_TRUE(game::dataSave::saveTable(table, "s.json"));
+    const std::string onDisk = *pk::readFile(app.documents() + "/s.json");
+    EXPECT_EQ(onDisk.size(), table.dump().size() + game::dataSave::kTailLength);
+    EXPECT_NE(onDisk.substr(0, table.dump().size()), table.dump());
+    EXPECT_EQ(game::dataSave::loadTable("s.json"), table);
+    game::dataSave::isEncrypted = false;
+}
+
+TEST(DataSave, ScrambleWrapsAroundThePrintableRing) {
+    TestApp app;
+    // Every printable character survives a round trip, including both ends of the ring.
+    std::string all;
+    for (int c = 32; c <= 126; ++c) all += static_cast<char>(c);
+    const std::string s = game::dataSave::scramble(all);
+    for (char c : s) EXPECT_TRUE(c >= 32 && c <= 126);
+    EXPECT_EQ(game::dataSave::unscramble(s), all);
+}
+
+TEST(DataSave, UnwritableFolderReportsFailure) {
+    TestApp app;
+    EXPECT_FALSE(game::dataSave::saveTable({{"runCount", 1}}, "x.json", "/nonexistent/folder"));
+}
+
+TEST(StartUp, GoesThroughLoadingToMenu) {
+    TestApp app;
+    app.advance(100);
+    EXPECT_EQ(app.scene(), "loadingScene");
+    ASSERT_NE(app.find("loadingText"), nullptr);
+    EXPECT_EQ(app.find("loadingText")->textValue(), "loading...");
+    app.advance(300);
+    EXPECT_EQ(app.scene(), "menuScene");
+    // The loading scene removed itself.
+    EXPECT_EQ(app.rt().scenes().scene("loadingScene"), nullptr);
+}
+
+TEST(StartUp, BackKeyBeforeAnyCallbackDoesNothingButIsConsumed) {
+    TestApp app;
+    app.pressBack();
+    EXPECT_TRUE(app.rt().input().lastKeyHandled());
+    EXPECT_FALSE(app.rt().closeRequested());
+}
+
+TEST(StartUp, AppleBuildHasNoBackKeyListener) {
+    TestApp app({.platform = "apple"});
+    app.pressBack();
+    EXPECT_FALSE(app.rt().input().lastKeyHandled());
+}
+
+TEST(StartUp, OlderAndroidWaitsForTheFirstResizeOrTwoSeconds) {
+    {
+        TestApp app({.platform = "google", .device = true, .osVersion = "5.1"});
+        app.advance(1000);
+        EXPECT_EQ(app.scene(), "");
+        EXPECT_TRUE(app.consoleHas("system UI: immersiveSticky"));
+        app.rt().resize(1136, 640);
+        app.advance(20);
+        EXPECT_EQ(app.scene(), "loadingScene");
+        // Geometry was taken after the resize.
+        EXPECT_FLOAT_EQ(game::globals().physicalWidth, 1136);
+    }
+    {
+        TestApp app({.platform = "google", .device = true, .osVersion = "4.4"});
+        app.advance(1950);
+        EXPECT_EQ(app.scene(), "");
+        app.advance(40);
+        EXPECT_EQ(app.scene(), "loadingScene");
+    }
+    {
+        TestApp app({.platform = "samsung", .device = true, .osVersion = "10"});
+        EXPECT_EQ(app.scene(), "loadingScene");
+        EXPECT_TRUE(app.consoleHas("system UI: lowProfile"));
+    }
+}
+
+TEST(StartUp, ReimmersionRestartsOnEveryResizeOfABurst) {
+    TestApp app({.platform = "google", .device = true, .osVersion = "5.0"});
+    app.rt().resize(960, 640);  // the first resize hands over
+    app.advance(50);
+    auto immersions = [&] {
+        int n = 0;
+        for (const auto& l : app.console()) n += l == "system UI: immersiveSticky";
+        return n;
+    };
+    const int before = immersions();
+    for (int i = 0; i < 3; ++i) {
+        app.rt().resize(960, 640);
+        app.advance(600);
+    }
+    EXPECT_EQ(immersions(), before);
+    app.advance(450);
+    EXPECT_EQ(immersions(), before + 1);
+    // Geometry stays as it was at the hand-over.
+    app.rt().resize(1136, 640);
+    app.advance(20);
+    EXPECT_FLOAT_EQ(game::globals().physicalWidth, 960);
+}
+
+TEST(StartUp, DeviceRunsSwallowUnhandledErrors) {
+    TestApp app({.device = true});
+    app.rt().timers().after(10, [] { throw std::runtime_error("boom"); });
+    app.advance(50);
+    EXPECT_TRUE(app.consoleHas("UNHANDLED ERROR: boom"));
+    app.bootToMenu();
+    EXPECT_EQ(app.scene(), "menuScene");
+}
+
+TEST(StartUp, SimulatorScreenshotKeysSaveNamedFiles) {
+    TestApp app;
+    app.advance(1000);
+    app.key("s");
+    app.key("j");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(app.documents())) names.push_back(e.path().filename());
+    auto has = [&](const std::string& ending) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return n.rfind("960x640_", 0) == 0 && n.size() > ending.size() &&
+                   n.compare(n.size() - ending.size(), ending.size(), ending) == 0;
+        });
+    };
+    EXPECT_TRUE(has(".png"));
+    EXPECT_TRUE(has(".jpeg"));
+}
