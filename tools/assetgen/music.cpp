@@ -87,6 +87,28 @@ std::vector<Note> parseSequence(const std::vector<std::string>& tokens, std::siz
     return out;
 }
 
+// Replaces each "$name" token with the named section, so repeated phrases are written once.
+std::string expandSections(const std::string& text, const nlohmann::json& sections, int depth = 0) {
+    if (depth > 8) throw std::invalid_argument("sections nest too deeply (or refer to themselves)");
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '$') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+        const std::string name = text.substr(i + 1, end - i - 1);
+        if (!sections.contains(name) || !sections[name].is_string()) {
+            throw std::invalid_argument("unknown section $" + name);
+        }
+        out += " ( " + expandSections(sections[name].get<std::string>(), sections, depth + 1) + " ) ";
+        i = end;
+    }
+    return out;
+}
+
 struct Event {
     std::size_t frame;
     int order;  // note-offs before note-ons at the same frame, so repeated keys restart
@@ -175,6 +197,7 @@ Audio renderTrack(const fs::path& trackFile) {
     double lengthBeats = jsonValue<double>(track, "length", 0.0, trackFile);
     const bool fixedLength = lengthBeats > 0;
     const nlohmann::json parts = track.value("parts", nlohmann::json::array());
+    const nlohmann::json sections = track.value("sections", nlohmann::json::object());
     if (!parts.is_array() || parts.empty()) {
         throw SourceError(trackFile, "needs a non-empty \"parts\" list");
     }
@@ -191,7 +214,7 @@ Audio renderTrack(const fs::path& trackFile) {
         const double offset = jsonValue<double>(part, "start", 0.0, trackFile);
         std::vector<Note> notes;
         try {
-            notes = parseNotes(jsonValue<std::string>(part, "notes", "", trackFile));
+            notes = parseNotes(expandSections(jsonValue<std::string>(part, "notes", "", trackFile), sections));
         } catch (const std::invalid_argument& e) {
             throw SourceError(trackFile, "part " + std::to_string(p + 1) + ": " + e.what());
         }
