@@ -20,8 +20,7 @@ struct Files {
     std::vector<std::string> effects;
     std::vector<std::string> streams;
 
-    Files()
-    {
+    Files() {
         for (int i = 0; i < kEffects; ++i) {
             effects.push_back(folder.file("effect" + std::to_string(i) + ".mp3"));
             pk::testing::writeBytes(effects.back(), pk::testing::encodeToneMp3(1.0, 1, 220 + 5 * i));
@@ -34,16 +33,14 @@ struct Files {
     }
 };
 
-const Files& files()
-{
+const Files& files() {
     static const Files made;
     return made;
 }
 
 // Loads the given effects whole and opens the given streams, then frees them untimed.
 void load(benchmark::State& state, const std::vector<std::string>& effects,
-          const std::vector<std::string>& streams)
-{
+          const std::vector<std::string>& streams) {
     pk::Audio audio(pk::AudioOptions{true, nullptr});
     std::vector<pk::SoundId> ids;
     for (auto _ : state) {
@@ -62,23 +59,19 @@ void load(benchmark::State& state, const std::vector<std::string>& effects,
     }
 }
 
-void loadBankAndStreams(benchmark::State& state)
-{
+void loadBankAndStreams(benchmark::State& state) {
     load(state, files().effects, files().streams);
 }
 
-void loadBank(benchmark::State& state)
-{
+void loadBank(benchmark::State& state) {
     load(state, files().effects, {});
 }
 
-void openStreams(benchmark::State& state)
-{
+void openStreams(benchmark::State& state) {
     load(state, {}, files().streams);
 }
 
-void playTwelveStreamsOneSecond(benchmark::State& state)
-{
+void playTwelveStreamsOneSecond(benchmark::State& state) {
     const Files& made = files();
     pk::Audio audio(pk::AudioOptions{true, nullptr});
     std::vector<pk::SoundId> streams;

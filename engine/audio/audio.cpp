@@ -19,13 +19,11 @@ constexpr size_t kStreamBufferFrames = 4096;
 // within about 12 ms of audio time even when one update covers seconds.
 constexpr int64_t kMixSliceFrames = 512;
 
-ALenum alFormat(int channels)
-{
+ALenum alFormat(int channels) {
     return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
 
-int64_t framesAt(double ms, int rate)
-{
+int64_t framesAt(double ms, int rate) {
     return int64_t(std::llround(ms * rate / 1000.0));
 }
 
@@ -55,9 +53,9 @@ struct Audio::Channel {
     Sound* sound = nullptr;
     SoundId id = SoundId::none;
     int loops = 0;
-    int loopsLeft = 0;          // passes still to queue or decode after the current one; -1 for ever
-    bool drained = false;       // streams: every pass is decoded
-    int64_t decodeFrame = 0;    // streams: file frame of the next decoded sample
+    int loopsLeft = 0;        // passes still to queue or decode after the current one; -1 for ever
+    bool drained = false;     // streams: every pass is decoded
+    int64_t decodeFrame = 0;  // streams: file frame of the next decoded sample
     std::function<void(const AudioCompletion&)> onComplete;
     std::deque<Queued> queue;
 
@@ -70,9 +68,7 @@ struct Audio::Channel {
     bool fadingOut = false;
 };
 
-Audio::Audio(AudioOptions options)
-    : options_(std::move(options)), device_(options_.headless, options_.log)
-{
+Audio::Audio(AudioOptions options) : options_(std::move(options)), device_(options_.headless, options_.log) {
     device_.makeCurrent();
     decodeScratch_.resize(kStreamBufferFrames * 2);
     for (int i = 0; i < kChannels; ++i) {
@@ -88,8 +84,7 @@ Audio::Audio(AudioOptions options)
     }
 }
 
-Audio::~Audio()
-{
+Audio::~Audio() {
     if (!device_.ok())
         return;
     device_.makeCurrent();
@@ -104,27 +99,23 @@ Audio::~Audio()
     }
 }
 
-void Audio::log(const std::string& line) const
-{
+void Audio::log(const std::string& line) const {
     if (options_.log)
         options_.log(line);
 }
 
-SoundId Audio::addSound(std::unique_ptr<Sound> sound)
-{
+SoundId Audio::addSound(std::unique_ptr<Sound> sound) {
     const int id = nextId_++;
     sounds_[id] = std::move(sound);
     return SoundId(id);
 }
 
-Audio::Sound* Audio::find(SoundId id) const
-{
+Audio::Sound* Audio::find(SoundId id) const {
     const auto it = sounds_.find(int(id));
     return it == sounds_.end() ? nullptr : it->second.get();
 }
 
-SoundId Audio::loadSound(const std::string& path)
-{
+SoundId Audio::loadSound(const std::string& path) {
     DecodedSound decoded;
     std::string error;
     if (!decodeWholeMp3(path, decoded, error)) {
@@ -145,8 +136,7 @@ SoundId Audio::loadSound(const std::string& path)
     return addSound(std::move(sound));
 }
 
-SoundId Audio::loadStream(const std::string& path)
-{
+SoundId Audio::loadStream(const std::string& path) {
     std::string error;
     auto decoder = Mp3Decoder::open(path, error);
     if (!decoder) {
@@ -163,8 +153,7 @@ SoundId Audio::loadStream(const std::string& path)
     return addSound(std::move(sound));
 }
 
-void Audio::dispose(SoundId id)
-{
+void Audio::dispose(SoundId id) {
     Sound* sound = find(id);
     if (!sound)
         return;
@@ -178,14 +167,12 @@ void Audio::dispose(SoundId id)
     sounds_.erase(int(id));
 }
 
-double Audio::durationMs(SoundId id) const
-{
+double Audio::durationMs(SoundId id) const {
     const Sound* sound = find(id);
     return sound && sound->rate ? double(sound->frames) * 1000.0 / sound->rate : 0.0;
 }
 
-int Audio::play(SoundId id, const PlayOptions& options)
-{
+int Audio::play(SoundId id, const PlayOptions& options) {
     Sound* sound = find(id);
     if (!sound || !device_.ok())
         return 0;
@@ -231,8 +218,7 @@ int Audio::play(SoundId id, const PlayOptions& options)
     return number;
 }
 
-void Audio::start(Channel& channel, int64_t frame)
-{
+void Audio::start(Channel& channel, int64_t frame) {
     clearQueue(channel);
     Sound& sound = *channel.sound;
     frame = std::clamp<int64_t>(frame, 0, sound.frames);
@@ -252,8 +238,7 @@ void Audio::start(Channel& channel, int64_t frame)
     alSourcePlay(channel.source);
 }
 
-void Audio::refill(Channel& channel)
-{
+void Audio::refill(Channel& channel) {
     Sound& sound = *channel.sound;
     if (!sound.stream) {
         // Loops queue the same buffer again, one pass ahead, so passes join without a gap.
@@ -292,8 +277,7 @@ void Audio::refill(Channel& channel)
     }
 }
 
-void Audio::clearQueue(Channel& channel)
-{
+void Audio::clearQueue(Channel& channel) {
     if (!device_.ok())
         return;
     alSourceStop(channel.source);
@@ -310,13 +294,11 @@ void Audio::clearQueue(Channel& channel)
     channel.freeBuffers.assign(channel.streamBuffers.begin(), channel.streamBuffers.end());
 }
 
-void Audio::applyGain(Channel& channel) const
-{
+void Audio::applyGain(Channel& channel) const {
     alSourcef(channel.source, AL_GAIN, channel.volume * channel.fade);
 }
 
-int64_t Audio::playingFrame(const Channel& channel) const
-{
+int64_t Audio::playingFrame(const Channel& channel) const {
     ALint offset = 0;
     alGetSourcei(channel.source, AL_SAMPLE_OFFSET, &offset);
     // The offset counts from the head of the queue, passes already heard included.
@@ -329,8 +311,7 @@ int64_t Audio::playingFrame(const Channel& channel) const
     return channel.queue.empty() ? 0 : channel.queue.back().startFrame + channel.queue.back().frames;
 }
 
-void Audio::finish(Channel& channel, bool completed)
-{
+void Audio::finish(Channel& channel, bool completed) {
     Sound& sound = *channel.sound;
     if (sound.stream) {
         sound.position = completed ? 0 : playingFrame(channel);
@@ -347,8 +328,7 @@ void Audio::finish(Channel& channel, bool completed)
     channel.fadingOut = false;
 }
 
-void Audio::update(double dtMs)
-{
+void Audio::update(double dtMs) {
     if (device_.ok()) {
         device_.makeCurrent();
         if (device_.isLoopback()) {
@@ -370,8 +350,7 @@ void Audio::update(double dtMs)
     deliverNotices();
 }
 
-void Audio::service(double dtMs)
-{
+void Audio::service(double dtMs) {
     for (auto& slot : channels_) {
         Channel& channel = *slot;
         if (!channel.active)
@@ -413,8 +392,7 @@ void Audio::service(double dtMs)
     }
 }
 
-void Audio::deliverNotices()
-{
+void Audio::deliverNotices() {
     // Only what was pending on entry: a callback that plays again is answered next frame.
     for (size_t pending = notices_.size(); pending > 0 && !notices_.empty(); --pending) {
         Notice notice = std::move(notices_.front());
@@ -424,8 +402,7 @@ void Audio::deliverNotices()
     }
 }
 
-int Audio::stop(int channel)
-{
+int Audio::stop(int channel) {
     if (channel != 0 && !validChannel(channel))
         return 0;
     device_.makeCurrent();
@@ -439,8 +416,7 @@ int Audio::stop(int channel)
     return ended;
 }
 
-int Audio::fadeOut(int channel, int ms)
-{
+int Audio::fadeOut(int channel, int ms) {
     if (channel != 0 && !validChannel(channel))
         return 0;
     device_.makeCurrent();
@@ -464,8 +440,7 @@ int Audio::fadeOut(int channel, int ms)
     return fading;
 }
 
-void Audio::setVolume(float volume, int channel)
-{
+void Audio::setVolume(float volume, int channel) {
     volume = std::clamp(volume, 0.0f, 1.0f);
     device_.makeCurrent();
     if (channel == 0) {
@@ -479,26 +454,22 @@ void Audio::setVolume(float volume, int channel)
     }
 }
 
-float Audio::volume(int channel) const
-{
+float Audio::volume(int channel) const {
     if (channel == 0)
         return master_;
     return validChannel(channel) ? at(channel).volume : 0.0f;
 }
 
-int Audio::reserveChannels(int n)
-{
+int Audio::reserveChannels(int n) {
     reserved_ = std::clamp(n, 0, kChannels);
     return reserved_;
 }
 
-bool Audio::isChannelActive(int channel) const
-{
+bool Audio::isChannelActive(int channel) const {
     return validChannel(channel) && at(channel).active;
 }
 
-int Audio::freeChannel() const
-{
+int Audio::freeChannel() const {
     for (int number = reserved_ + 1; number <= kChannels; ++number) {
         if (!at(number).active)
             return number;
@@ -506,8 +477,7 @@ int Audio::freeChannel() const
     return 0;
 }
 
-void Audio::seek(int channel, double ms)
-{
+void Audio::seek(int channel, double ms) {
     if (!validChannel(channel) || !at(channel).active)
         return;
     device_.makeCurrent();
@@ -515,8 +485,7 @@ void Audio::seek(int channel, double ms)
     start(target, framesAt(ms, target.sound->rate));
 }
 
-void Audio::seek(SoundId id, double ms)
-{
+void Audio::seek(SoundId id, double ms) {
     Sound* sound = find(id);
     if (!sound)
         return;
@@ -530,8 +499,7 @@ void Audio::seek(SoundId id, double ms)
     }
 }
 
-ChannelInfo Audio::channelInfo(int channel) const
-{
+ChannelInfo Audio::channelInfo(int channel) const {
     ChannelInfo info;
     info.channel = channel;
     if (!validChannel(channel))

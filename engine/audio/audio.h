@@ -32,8 +32,8 @@ struct AudioCompletion {
 };
 
 struct PlayOptions {
-    int channel = 0;   // 0: the lowest free channel above the reserved ones
-    int loops = 0;     // 0 plays once, n plays n extra times, -1 for ever
+    int channel = 0;  // 0: the lowest free channel above the reserved ones
+    int loops = 0;    // 0 plays once, n plays n extra times, -1 for ever
     int fadeInMs = 0;
     std::function<void(const AudioCompletion&)> onComplete;
 };

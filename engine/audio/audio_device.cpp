@@ -15,8 +15,7 @@ ALCcontext* currentContext = nullptr;
 
 }  // namespace
 
-AudioDevice::AudioDevice(bool headless, const std::function<void(const std::string&)>& log)
-{
+AudioDevice::AudioDevice(bool headless, const std::function<void(const std::string&)>& log) {
     if (!headless) {
         device_ = alcOpenDevice(nullptr);
         if (device_) {
@@ -38,24 +37,29 @@ AudioDevice::AudioDevice(bool headless, const std::function<void(const std::stri
     }
 }
 
-bool AudioDevice::openLoopback()
-{
+bool AudioDevice::openLoopback() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return false;
     const auto openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    const auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openDevice || !render)
         return false;
     device_ = openDevice(nullptr);
     if (!device_)
         return false;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, kRate,
-                                 ALC_MONO_SOURCES, kSourceHint,
-                                 ALC_STEREO_SOURCES, kSourceHint, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kRate,
+                                 ALC_MONO_SOURCES,
+                                 kSourceHint,
+                                 ALC_STEREO_SOURCES,
+                                 kSourceHint,
+                                 0};
     context_ = alcCreateContext(device_, attributes);
     if (!context_) {
         alcCloseDevice(device_);
@@ -66,8 +70,7 @@ bool AudioDevice::openLoopback()
     return true;
 }
 
-AudioDevice::~AudioDevice()
-{
+AudioDevice::~AudioDevice() {
     if (context_) {
         if (currentContext == context_) {
             alcMakeContextCurrent(nullptr);
@@ -79,16 +82,14 @@ AudioDevice::~AudioDevice()
         alcCloseDevice(device_);
 }
 
-void AudioDevice::makeCurrent() const
-{
+void AudioDevice::makeCurrent() const {
     if (context_ && currentContext != context_) {
         alcMakeContextCurrent(context_);
         currentContext = context_;
     }
 }
 
-void AudioDevice::render(int frames)
-{
+void AudioDevice::render(int frames) {
     if (!renderSamples_ || frames <= 0)
         return;
     scratch_.resize(size_t(frames) * 2);

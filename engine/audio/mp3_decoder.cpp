@@ -14,27 +14,23 @@ namespace {
 // that to a few.
 constexpr size_t kReadBufferBytes = 64 * 1024;
 
-mpg123_ssize_t readFile(void* file, void* into, size_t bytes)
-{
+mpg123_ssize_t readFile(void* file, void* into, size_t bytes) {
     const size_t got = std::fread(into, 1, bytes, static_cast<std::FILE*>(file));
     return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : mpg123_ssize_t(got);
 }
 
-off_t seekFile(void* file, off_t offset, int whence)
-{
+off_t seekFile(void* file, off_t offset, int whence) {
     auto* stream = static_cast<std::FILE*>(file);
     return fseeko(stream, offset, whence) == 0 ? ftello(stream) : off_t(-1);
 }
 
-void closeFile(void* file)
-{
+void closeFile(void* file) {
     std::fclose(static_cast<std::FILE*>(file));
 }
 
 // An encoder's info tag promises a frame count; a scan that finds fewer frames means the
 // file lost its tail (or its middle is garbage the decoder had to skip).
-bool lostFrames(mpg123_handle* handle)
-{
+bool lostFrames(mpg123_handle* handle) {
     long padding = -1;
     double unused = 0;
     mpg123_getstate(handle, MPG123_ENC_PADDING, &padding, &unused);
@@ -47,8 +43,7 @@ bool lostFrames(mpg123_handle* handle)
 
 }  // namespace
 
-std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::string& error)
-{
+std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::string& error) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
@@ -111,13 +106,11 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::strin
     return decoder;
 }
 
-Mp3Decoder::~Mp3Decoder()
-{
+Mp3Decoder::~Mp3Decoder() {
     mpg123_delete(handle_);
 }
 
-size_t Mp3Decoder::read(int16_t* out, size_t maxFrames)
-{
+size_t Mp3Decoder::read(int16_t* out, size_t maxFrames) {
     const size_t frameBytes = sizeof(int16_t) * size_t(channels_);
     auto* bytes = reinterpret_cast<unsigned char*>(out);
     size_t filled = 0;
@@ -135,13 +128,11 @@ size_t Mp3Decoder::read(int16_t* out, size_t maxFrames)
     return filled / frameBytes;
 }
 
-bool Mp3Decoder::seek(int64_t frame)
-{
+bool Mp3Decoder::seek(int64_t frame) {
     return mpg123_seek(handle_, off_t(frame), SEEK_SET) >= 0;
 }
 
-bool decodeWholeMp3(const std::string& path, DecodedSound& sound, std::string& error)
-{
+bool decodeWholeMp3(const std::string& path, DecodedSound& sound, std::string& error) {
     const auto decoder = Mp3Decoder::open(path, error);
     if (!decoder)
         return false;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-PlayOptions on(int channel, int loops = 0, int fadeInMs = 0)
-{
+PlayOptions on(int channel, int loops = 0, int fadeInMs = 0) {
     PlayOptions options;
     options.channel = channel;
     options.loops = loops;
@@ -24,8 +23,7 @@ PlayOptions on(int channel, int loops = 0, int fadeInMs = 0)
 
 class AudioTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         folder_ = std::make_unique<testing::TempFolder>("pk-audio-test");
         testing::writeBytes(path("one.mp3"), testing::encodeToneMp3(1.0));
         testing::writeBytes(path("three.mp3"), testing::encodeToneMp3(3.0));
@@ -35,8 +33,7 @@ protected:
     static std::string path(const std::string& name) { return folder_->file(name); }
 
     // Frame by frame, the way the game loop drives it.
-    void advance(double ms)
-    {
+    void advance(double ms) {
         for (double done = 0; done + kFrameMs / 2 < ms; done += kFrameMs) {
             audio.update(kFrameMs);
             now += kFrameMs;
@@ -44,8 +41,7 @@ protected:
     }
 
     // Records every notice with the time it arrived.
-    PlayOptions recorded(PlayOptions options = {})
-    {
+    PlayOptions recorded(PlayOptions options = {}) {
         options.onComplete = [this](const AudioCompletion& done) { notices.push_back({done, now}); };
         return options;
     }
@@ -64,8 +60,7 @@ protected:
 
 std::unique_ptr<testing::TempFolder> AudioTest::folder_;
 
-TEST_F(AudioTest, ToneCompletesOnceAtItsEndAndAStoppedOneNeverDoes)
-{
+TEST_F(AudioTest, ToneCompletesOnceAtItsEndAndAStoppedOneNeverDoes) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     ASSERT_NE(tone, SoundId::none);
     EXPECT_NEAR(audio.durationMs(tone), 3000, 1);
@@ -98,8 +93,7 @@ TEST_F(AudioTest, ToneCompletesOnceAtItsEndAndAStoppedOneNeverDoes)
     EXPECT_TRUE(logLines.empty());
 }
 
-TEST_F(AudioTest, StreamOfTenSecondsCompletesWithinOneFrameOfTenSeconds)
-{
+TEST_F(AudioTest, StreamOfTenSecondsCompletesWithinOneFrameOfTenSeconds) {
     const SoundId song = audio.loadStream(path("ten-stereo.mp3"));
     ASSERT_NE(song, SoundId::none);
     audio.play(song, recorded(on(1)));
@@ -111,8 +105,7 @@ TEST_F(AudioTest, StreamOfTenSecondsCompletesWithinOneFrameOfTenSeconds)
     EXPECT_NEAR(notices[0].atMs, 10000, kFrameMs + 0.01);
 }
 
-TEST_F(AudioTest, PlayOnABusyChannelReplacesItsSound)
-{
+TEST_F(AudioTest, PlayOnABusyChannelReplacesItsSound) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     EXPECT_EQ(audio.play(tone, recorded(on(3))), 3);
     advance(500);
@@ -128,8 +121,7 @@ TEST_F(AudioTest, PlayOnABusyChannelReplacesItsSound)
     EXPECT_NEAR(notices[1].atMs, 3500, 2 * kFrameMs);
 }
 
-TEST_F(AudioTest, ReservedChannelsAreTakenOnlyByNumber)
-{
+TEST_F(AudioTest, ReservedChannelsAreTakenOnlyByNumber) {
     const SoundId tone = audio.loadSound(path("one.mp3"));
     EXPECT_EQ(audio.play(tone), 1);
     audio.stop();
@@ -151,8 +143,7 @@ TEST_F(AudioTest, ReservedChannelsAreTakenOnlyByNumber)
     EXPECT_EQ(audio.play(tone), 1);
 }
 
-TEST_F(AudioTest, LoopsPlayTheRequestedPassesThenCompleteOnce)
-{
+TEST_F(AudioTest, LoopsPlayTheRequestedPassesThenCompleteOnce) {
     const SoundId whole = audio.loadSound(path("one.mp3"));
     const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));
     struct Case {
@@ -182,8 +173,7 @@ TEST_F(AudioTest, LoopsPlayTheRequestedPassesThenCompleteOnce)
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(AudioTest, FadeOutEndsThePlaybackAsNotCompletedAndKeepsTheVolume)
-{
+TEST_F(AudioTest, FadeOutEndsThePlaybackAsNotCompletedAndKeepsTheVolume) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     audio.setVolume(0.5f, 5);
     audio.play(tone, recorded(on(5, 0, 200)));
@@ -201,8 +191,7 @@ TEST_F(AudioTest, FadeOutEndsThePlaybackAsNotCompletedAndKeepsTheVolume)
     EXPECT_EQ(notices.size(), 1u);
 }
 
-TEST_F(AudioTest, EveryWayOfEndingGivesExactlyOneNotice)
-{
+TEST_F(AudioTest, EveryWayOfEndingGivesExactlyOneNotice) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     const SoundId song = audio.loadStream(path("ten-stereo.mp3"));
     audio.play(tone, recorded(on(1)));
@@ -229,8 +218,7 @@ TEST_F(AudioTest, EveryWayOfEndingGivesExactlyOneNotice)
     EXPECT_EQ(audio.play(song), 0) << "a disposed id plays nothing";
 }
 
-TEST_F(AudioTest, StreamSeekMovesThePlaybackAndStopKeepsThePlace)
-{
+TEST_F(AudioTest, StreamSeekMovesThePlaybackAndStopKeepsThePlace) {
     const SoundId song = audio.loadStream(path("ten-stereo.mp3"));
 
     audio.seek(song, 4000);
@@ -259,8 +247,7 @@ TEST_F(AudioTest, StreamSeekMovesThePlaybackAndStopKeepsThePlace)
     EXPECT_LT(audio.channelInfo(1).positionMs, 1) << "a stream that played through starts over";
 }
 
-TEST_F(AudioTest, WholeSoundSeekKeepsThePassesStillToCome)
-{
+TEST_F(AudioTest, WholeSoundSeekKeepsThePassesStillToCome) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     audio.play(tone, recorded(on(7, 1)));
     advance(200);
@@ -272,8 +259,7 @@ TEST_F(AudioTest, WholeSoundSeekKeepsThePassesStillToCome)
     EXPECT_TRUE(notices[0].info.completed);
 }
 
-TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile)
-{
+TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile) {
     const auto good = testing::encodeToneMp3(1.0);
     std::vector<unsigned char> noise(20000);
     std::mt19937 random(7);

@@ -14,8 +14,7 @@
 
 namespace pk::testing {
 
-inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1, double hz = 440)
-{
+inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1, double hz = 440) {
     constexpr int kRate = 44100;
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, kRate);
@@ -42,18 +41,16 @@ inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1
     return mp3;
 }
 
-inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempFolder {
 public:
     explicit TempFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
-    {
+        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
