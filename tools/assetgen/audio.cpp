@@ -13,7 +13,7 @@ namespace {
 double toDb(double gain) { return 20.0 * std::log10(std::max(gain, 1e-12)); }
 double fromDb(double db) { return std::pow(10.0, db / 20.0); }
 
-constexpr double kMaxLimiterDb = 4.0;
+constexpr double kMaxLimiterDb = 6.0;
 
 }  // namespace
 

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     quietSynthLogs();
     try {
         const std::vector<Job> jobs = discoverJobs(src);
-        const RunReport report = runJobs(jobs, out, threads);
+        const std::string generatorId =
+            std::string(kGeneratorVersion) + " " + hexHash(hashBytes(readFile("/proc/self/exe")));
+        const RunReport report = runJobs(jobs, out, threads, generatorId);
         for (const std::string& e : report.errors) std::fprintf(stderr, "assetgen: error: %s\n", e.c_str());
         if (!report.errors.empty()) return 1;
         if (!contactSheet.empty()) writeContactSheet(jobs, out, contactSheet);

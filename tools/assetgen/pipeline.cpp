@@ -110,8 +110,8 @@ void discover(const fs::path& root, const fs::path& folder, std::vector<Job>& jo
     }
 }
 
-std::string jobHash(const Job& job, const fs::path& root) {
-    std::uint64_t h = hashBytes(kGeneratorVersion);
+std::string jobHash(const Job& job, const fs::path& root, const std::string& generatorId) {
+    std::uint64_t h = hashBytes(generatorId);
     h = hashBytes(std::to_string(static_cast<int>(job.kind)), h);
     for (const fs::path& input : job.inputs) {
         h = hashBytes(fs::relative(input, root).string(), h);
@@ -139,7 +139,8 @@ std::vector<Job> discoverJobs(const fs::path& sourceRoot) {
     return jobs;
 }
 
-RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigned threads) {
+RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigned threads,
+                  const std::string& generatorId) {
     const fs::path stampPath = outRoot / kStampFile;
     nlohmann::json oldStamps = nlohmann::json::object();
     if (fs::is_regular_file(stampPath)) {
@@ -165,7 +166,7 @@ RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigne
             const Job& job = jobs[i];
             const std::string key = job.outputs.front().string();
             try {
-                hashes[i] = jobHash(job, job.source.parent_path());
+                hashes[i] = jobHash(job, job.source.parent_path(), generatorId);
                 const bool present = std::all_of(job.outputs.begin(), job.outputs.end(),
                                                  [&](const fs::path& o) { return fs::is_regular_file(outRoot / o); });
                 if (present && previous.contains(key) && previous.at(key).is_object() &&

@@ -10,7 +10,8 @@
 
 namespace assetgen {
 
-// Bump when a change to the generator alters its output, so every resource is rebuilt.
+// Names the output formats; the generator's own binary is hashed in too (see main), so a
+// rebuilt generator regenerates everything without anyone remembering to bump this.
 inline constexpr const char* kGeneratorVersion = "assetgen 1";
 inline constexpr const char* kStampFile = ".assetgen-stamps";
 
@@ -31,6 +32,8 @@ struct RunReport {
     std::vector<std::string> errors;
 };
 
-RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigned threads);
+// `generatorId` identifies the generator build; a change invalidates every stamp.
+RunReport runJobs(const std::vector<Job>& jobs, const fs::path& outRoot, unsigned threads,
+                  const std::string& generatorId);
 
 }  // namespace assetgen
