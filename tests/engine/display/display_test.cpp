@@ -4,6 +4,8 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +24,9 @@ struct Fixture {
     std::unique_ptr<Runtime> rt;
 
     explicit Fixture(int w = 960, int h = 640) {
-        dir = std::filesystem::temp_directory_path() / ("pk-display-" + std::to_string(w) + "x" + std::to_string(h));
+        // ctest runs tests in parallel processes: one folder per process and size.
+        dir = std::filesystem::temp_directory_path() /
+              ("pk-display-" + std::to_string(getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "res");
         RuntimeOptions o;

@@ -2,6 +2,8 @@
 // files, the back key before any screen has taken it, and the hand-over on Android 4 and 5.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -23,7 +25,8 @@ nlohmann::json readRecord(const std::string& documents) {
 }
 
 std::string freshDocuments(const std::string& tag) {
-    const auto dir = std::filesystem::temp_directory_path() / ("plinkaroo-startup-" + tag);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("plinkaroo-startup-" + std::to_string(getpid()) + "-" + tag);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
