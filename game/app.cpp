@@ -47,6 +47,7 @@ void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: 
 void registerScenes(pk::SceneManager& scenes) {
     scenes.registerScene("loadingScene", makeLoadingScene);
     scenes.registerScene("menuScene", makeMenuScene);
+    // Each further scene adds its line here.
 }
 
 }  // namespace
