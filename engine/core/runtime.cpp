@@ -159,7 +159,8 @@ void Runtime::step() {
     guard([&] { frameCallbacks_->update(now_); });
     runHooks(FramePhase::physics);
     const Uint64 t1 = SDL_GetPerformanceCounter();
-    if (!options_.headless || options_.renderEveryFrame) render();
+    // A window run draws once per loop pass (runWindowLoop), however many steps caught up.
+    if (options_.headless && options_.renderEveryFrame) render();
     if (timingSink_) {
         const double msPerTick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 t2 = SDL_GetPerformanceCounter();

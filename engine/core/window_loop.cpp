@@ -100,7 +100,11 @@ void Runtime::runWindowLoop() {
             ++steps;
         }
         if (steps == 4) lag = 0;
-        if (steps == 0) SDL_Delay(1);
+        if (steps > 0) {
+            render();
+        } else {
+            SDL_Delay(1);
+        }
     }
 }
 

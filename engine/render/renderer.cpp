@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 namespace pk {
 
 Texture::~Texture() {
@@ -72,7 +74,11 @@ SDL_BlendMode Renderer::sdlBlend(BlendMode blend) const {
 void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                             std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
-    const SDL_BlendMode mode = sdlBlend(blend);
+    SDL_BlendMode mode = sdlBlend(blend);
+    // Opaque untextured fills need no blending, which the software renderer does per pixel.
+    if (!texture && blend == BlendMode::normal &&
+        std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
+        mode = SDL_BLENDMODE_NONE;
     SDL_Texture* tex = texture ? texture->sdl : nullptr;
     if (tex) {
         SDL_SetTextureBlendMode(tex, mode);
