@@ -1,0 +1,125 @@
+#include "engine/particles/designer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/runtime.h"
+
+namespace pk {
+
+namespace {
+
+float number(const nlohmann::json& j, const char* key, float fallback = 0) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// The designer writes "x ± variance"; particles take "low + random(0 .. 2 variance)".
+void spread(const nlohmann::json& j, const char* key, const char* varianceKey, float& base, float& variation) {
+    const float v = number(j, varianceKey);
+    base = number(j, key) - v;
+    variation = 2 * v;
+}
+
+Color colour(const nlohmann::json& j, const std::string& prefix) {
+    return {number(j, (prefix + "Red").c_str()), number(j, (prefix + "Green").c_str()),
+            number(j, (prefix + "Blue").c_str()), number(j, (prefix + "Alpha").c_str())};
+}
+
+// OpenGL blend factors as the designer stores them.
+BlendMode blendFrom(int source, int destination) {
+    constexpr int kOne = 1, kSrcColor = 0x0300, kOneMinusSrcColor = 0x0301, kSrcAlpha = 0x0302, kDstColor = 0x0306;
+    if (destination == kOne && (source == kSrcAlpha || source == kOne)) return BlendMode::add;
+    if (destination == kOneMinusSrcColor && source == kOne) return BlendMode::screen;
+    if (source == kDstColor || (source == 0 && destination == kSrcColor)) return BlendMode::multiply;
+    return BlendMode::normal;
+}
+
+}  // namespace
+
+DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string& textureFolder) {
+    DesignerEmitter out;
+    ParticleType& t = out.type;
+    const float lifeSeconds = std::max(0.001f, number(j, "particleLifespan", 1));
+    const float lifeVariance = number(j, "particleLifespanVariance");
+    t.lifetime = std::max(0.001f, lifeSeconds - lifeVariance) * 1000.0;
+    t.lifetimeVariation = 2 * lifeVariance * 1000.0;
+
+    const int maxParticles = static_cast<int>(number(j, "maxParticles", 100));
+    out.settings.maxParticles = std::clamp(maxParticles, 0, 20000);
+    out.rate = static_cast<float>(out.settings.maxParticles) / lifeSeconds;
+    const float duration = number(j, "duration", -1);
+    out.duration = duration < 0 ? -1.0 : duration * 1000.0;
+
+    // Designer angles turn counter-clockwise from the right; ours clockwise from straight up.
+    out.settings.direction = 90 - number(j, "angle");
+    t.directionSpread = 2 * number(j, "angleVariance");
+    spread(j, "speed", "speedVariance", t.speed, t.speedVariation);
+    t.gravityX = number(j, "gravityx");
+    t.gravityY = -number(j, "gravityy");
+    spread(j, "radialAcceleration", "radialAccelVariance", t.radialAccel, t.radialAccelVariation);
+    spread(j, "tangentialAcceleration", "tangentialAccelVariance", t.tangentialAccel, t.tangentialAccelVariation);
+
+    t.radial = static_cast<int>(number(j, "emitterType")) == 1;
+    spread(j, "maxRadius", "maxRadiusVariance", t.maxRadius, t.maxRadiusVariation);
+    spread(j, "minRadius", "minRadiusVariance", t.minRadius, t.minRadiusVariation);
+    spread(j, "rotatePerSecond", "rotatePerSecondVariance", t.rotatePerSecond, t.rotatePerSecondVariation);
+
+    const Color start = colour(j, "startColor"), startVar = colour(j, "startColorVariance");
+    const Color finish = colour(j, "finishColor"), finishVar = colour(j, "finishColorVariance");
+    t.color = {start.r - startVar.r, start.g - startVar.g, start.b - startVar.b, 1};
+    t.colorVariation = {2 * startVar.r, 2 * startVar.g, 2 * startVar.b, 0};
+    t.alpha = start.a - startVar.a;
+    t.alphaVariation = 2 * startVar.a;
+    t.fadeColor = true;
+    t.finishColor = {finish.r - finishVar.r, finish.g - finishVar.g, finish.b - finishVar.b,
+                     finish.a - finishVar.a};
+    t.finishColorVariation = {2 * finishVar.r, 2 * finishVar.g, 2 * finishVar.b, 2 * finishVar.a};
+
+    // Sizes are in pixels: the picture is drawn `size` wide.
+    spread(j, "startParticleSize", "startParticleSizeVariance", t.scale, t.scaleVariation);
+    const char* finishVarKey = j.contains("finishParticleSizeVariance") ? "finishParticleSizeVariance"
+                                                                         : "FinishParticleSizeVariance";
+    spread(j, "finishParticleSize", finishVarKey, t.finishScale, t.finishScaleVariation);
+    t.scaleToFinish = true;
+    spread(j, "rotationStart", "rotationStartVariance", t.rotation, t.rotationVariation);
+    spread(j, "rotationEnd", "rotationEndVariance", t.finishRotation, t.finishRotationVariation);
+    // Designer rotation turns counter-clockwise.
+    t.rotation = -t.rotation - t.rotationVariation;
+    t.finishRotation = -t.finishRotation - t.finishRotationVariation;
+    t.spinToFinish = true;
+
+    t.birth = BirthShape::box;
+    t.birthHalfWidth = number(j, "sourcePositionVariancex");
+    t.birthHalfHeight = number(j, "sourcePositionVariancey");
+    t.blend = blendFrom(static_cast<int>(number(j, "blendFuncSource", 770)),
+                        static_cast<int>(number(j, "blendFuncDestination", 771)));
+    t.keepOutsideScreen = true;
+
+    if (const auto it = j.find("textureFileName"); it != j.end() && it->is_string() && !it->get<std::string>().empty()) {
+        ParticleImage image = ParticleImage::file(joinPath(textureFolder, it->get<std::string>()));
+        if (image.texture && image.width > 0) {
+            image.height /= image.width;
+            image.width = 1;
+            t.images.push_back(image);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& textureFolder) {
+    const DesignerEmitter d = parseDesignerEmitter(description, textureFolder);
+    auto emitter = std::make_shared<Emitter>(d.settings);
+    emitter->attach(std::make_shared<ParticleType>(d.type), d.rate, d.duration);
+    emitter->start();
+    Runtime::current().service<Particles>().adopt(emitter);
+    return emitter;
+}
+
+std::shared_ptr<Emitter> newEmptyEmitter() {
+    auto emitter = std::make_shared<Emitter>(EmitterSettings{0, false, 0});
+    Runtime::current().service<Particles>().adopt(emitter);
+    return emitter;
+}
+
+}  // namespace pk

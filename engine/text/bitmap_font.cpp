@@ -1,0 +1,210 @@
+#include "engine/text/bitmap_font.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/runtime.h"
+#include "engine/render/texture_cache.h"
+
+namespace pk {
+
+std::optional<GlyphDescriptor> GlyphDescriptor::parse(const std::string& text, std::string* error) {
+    const auto fail = [&](const std::string& why) -> std::optional<GlyphDescriptor> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    if (!j.contains("glyphs") || !j["glyphs"].is_object()) return fail("no \"glyphs\" object");
+    GlyphDescriptor d;
+    d.lineHeight = j.value("lineHeight", 0.0f);
+    d.base = j.value("base", 0.0f);
+    if (d.lineHeight <= 0) return fail("no positive \"lineHeight\"");
+    for (const auto& [key, g] : j["glyphs"].items()) {
+        if (key.size() != 1 || !g.is_object()) return fail("bad glyph entry \"" + key + "\"");
+        Glyph glyph;
+        for (const auto& [field, target] : {std::pair{"x", &glyph.x}, {"y", &glyph.y}, {"width", &glyph.width},
+                                            {"height", &glyph.height}, {"xoffset", &glyph.xoffset},
+                                            {"yoffset", &glyph.yoffset}, {"xadvance", &glyph.xadvance}}) {
+            if (!g.contains(field) || !g[field].is_number()) return fail("glyph \"" + key + "\" lacks " + field);
+            *target = g[field].get<float>();
+        }
+        d.glyphs[key[0]] = glyph;
+    }
+    return d;
+}
+
+std::shared_ptr<Charset> Charset::load(const std::string& imagePath, const CharsetSettings& settings) {
+    Runtime& rt = Runtime::current();
+    auto set = std::make_shared<Charset>();
+    set->settings = settings;
+    set->path_ = imagePath;
+    const std::string descriptorPath = withoutExtension(imagePath) + ".json";
+    const auto text = readFile(rt.resourcePath(descriptorPath));
+    std::string why;
+    const auto descriptor = text ? GlyphDescriptor::parse(*text, &why) : std::nullopt;
+    if (!descriptor) {
+        rt.console().log("glyph descriptor not loaded: " + descriptorPath + (text ? " (" + why + ")" : " (missing)"));
+        return set;
+    }
+    set->descriptor_ = *descriptor;
+    set->texture_ = rt.textures().get(imagePath);
+    return set;
+}
+
+const Glyph* Charset::glyph(char c) const {
+    const auto it = descriptor_.glyphs.find(c);
+    return it == descriptor_.glyphs.end() ? nullptr : &it->second;
+}
+
+void Charset::reportUnknown(char c) {
+    if (reported_.insert(c).second)
+        Runtime::current().console().log(std::string("no glyph for '") + c + "' in " + path_);
+}
+
+BitmapText::BitmapText(std::shared_ptr<Charset> charset, std::string text) : charset_(std::move(charset)) {
+    anchorX = 0.5f;
+    anchorY = 1;
+    setText(text);
+}
+
+float BitmapText::width() const { return lineWidth_ * charset_->settings.scale; }
+float BitmapText::height() const { return charset_->descriptor().lineHeight * charset_->settings.scale; }
+
+void BitmapText::setText(const std::string& text) {
+    text_ = text;
+    layout();
+    effectStart_ = Runtime::current().now();
+}
+
+void BitmapText::setOutEffect(std::optional<OutEffect> effect) {
+    effect_ = std::move(effect);
+    effectStart_ = Runtime::current().now();
+}
+
+void BitmapText::layout() {
+    letters_.clear();
+    const CharsetSettings& s = charset_->settings;
+    const float spaceWidth = s.spaceWidth > 0 ? s.spaceWidth : charset_->descriptor().lineHeight / 4;
+    float pen = 0;
+    bool started = false;  // spacing goes between neighbours, not before the first
+    for (const char c : text_) {
+        const Glyph* g = c == ' ' ? nullptr : charset_->glyph(c);
+        if (c != ' ' && !g) {
+            charset_->reportUnknown(c);
+            continue;
+        }
+        if (started) pen += s.spacing;
+        started = true;
+        if (!g) {
+            pen += spaceWidth;
+            continue;
+        }
+        const auto offset = s.yOffsets.find(c);
+        const float dy = offset == s.yOffsets.end() ? 0 : offset->second;
+        letters_.push_back({g, pen + g->xoffset, g->yoffset + dy});
+        pen += g->xadvance;
+    }
+    lineWidth_ = std::max(0.0f, pen);
+}
+
+BitmapText::LetterLook BitmapText::letterLook(int index) const {
+    if (!effect_ || index < 0 || index >= letterCount()) return {};
+    const OutEffect& e = *effect_;
+    const int rank = e.order == LetterOrder::leftToRight ? index : letterCount() - 1 - index;
+    const double elapsed = Runtime::current().now() - (effectStart_ + e.startDelay + rank * e.letterDelay);
+    if (elapsed <= 0) return {};
+    if (elapsed >= e.duration && e.hideAfter) return {e.targetScale, e.targetAlpha, false};
+    const float p = ease(e.ease, e.duration > 0 ? static_cast<float>(elapsed / e.duration) : 1.0f);
+    return {1 + (e.targetScale - 1) * p, 1 + (e.targetAlpha - 1) * p, true};
+}
+
+int BitmapText::shownLetters() const {
+    int shown = 0;
+    for (int i = 0; i < letterCount(); ++i) {
+        const LetterLook look = letterLook(i);
+        shown += look.shown && look.alpha > 0;
+    }
+    return shown;
+}
+
+void BitmapText::draw(const DrawContext& ctx) const {
+    const std::shared_ptr<Texture>& texture = charset_->texture();
+    if (!texture || letters_.empty()) return;
+    const float s = charset_->settings.scale;
+    const float ps = texture->pixelScale;
+    const float tw = static_cast<float>(texture->pixelWidth), th = static_cast<float>(texture->pixelHeight);
+    const float left = -anchorX * width(), top = -anchorY * height();
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(letters_.size() * 4);
+    indices.reserve(letters_.size() * 6);
+    for (int i = 0; i < letterCount(); ++i) {
+        const LetterLook look = letterLook(i);
+        if (!look.shown || look.alpha <= 0) continue;
+        const Letter& l = letters_[size_t(i)];
+        const Glyph& g = *l.glyph;
+        // Each letter grows about its own centre.
+        const float cx = left + (l.x + g.width / 2) * s, cy = top + (l.y + g.height / 2) * s;
+        const float hw = g.width * s * look.scale / 2, hh = g.height * s * look.scale / 2;
+        const Point quad[4] = {{cx - hw, cy - hh}, {cx - hw, cy + hh}, {cx + hw, cy + hh}, {cx + hw, cy - hh}};
+        const float u0 = g.x * ps / tw, v0 = g.y * ps / th;
+        const float u1 = (g.x + g.width) * ps / tw, v1 = (g.y + g.height) * ps / th;
+        const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        const SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a * look.alpha * ctx.alpha)};
+        const int base = static_cast<int>(vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            const Point p = ctx.world.apply(quad[k]);
+            vertices.push_back(SDL_Vertex{{p.x, p.y}, c, {uv[k][0], uv[k][1]}});
+        }
+        for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    if (!vertices.empty()) ctx.renderer.drawGeometry(texture.get(), vertices, indices, blend);
+}
+
+std::shared_ptr<BitmapText> newBitmapText(Group* parent, const std::shared_ptr<Charset>& charset,
+                                          const std::string& text, float x, float y) {
+    auto object = make<BitmapText>(parent, charset, text);
+    object->setPosition(x, y);
+    return object;
+}
+
+std::shared_ptr<Charset> BitmapTextLibrary::loadCharset(const std::string& name, const std::string& imagePath,
+                                                        const CharsetSettings& settings) {
+    auto set = Charset::load(imagePath, settings);
+    charsets_[name] = set;
+    return set;
+}
+
+std::shared_ptr<Charset> BitmapTextLibrary::charset(const std::string& name) const {
+    const auto it = charsets_.find(name);
+    return it == charsets_.end() ? nullptr : it->second;
+}
+
+void BitmapTextLibrary::setScale(const std::string& name, float scale) {
+    if (auto set = charset(name)) set->settings.scale = scale;
+}
+
+std::shared_ptr<BitmapText> BitmapTextLibrary::newText(Group* parent, const std::string& charsetName,
+                                                       const std::string& text) {
+    auto set = charset(charsetName);
+    if (!set) {
+        Runtime::current().console().log("no character set \"" + charsetName + "\"");
+        set = std::make_shared<Charset>();
+    }
+    auto object = make<BitmapText>(parent, set, text);
+    std::erase_if(texts_, [](const std::weak_ptr<BitmapText>& t) { return t.expired(); });
+    texts_.push_back(object);
+    return object;
+}
+
+void BitmapTextLibrary::cleanUp() {
+    for (const auto& weak : texts_)
+        if (auto text = weak.lock()) text->removeSelf();
+    texts_.clear();
+    charsets_.clear();
+}
+
+}  // namespace pk
