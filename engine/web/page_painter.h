@@ -1,0 +1,44 @@
+#pragma once
+// Lays out one local HTML page with litehtml and paints it into a software surface with
+// SDL_ttf. Nothing remote is ever fetched and scripts are never run: only files below the
+// page's own folder are read.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/console.h"
+
+namespace pk {
+
+struct PageFonts {
+    // Font family name -> TrueType file.
+    std::function<std::string(const std::string& family)> fileFor;
+};
+
+class PagePainter {
+public:
+    PagePainter(Console& console, PageFonts fonts);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    // html: the page's text; folder: where its images and style sheets live.
+    bool load(const std::string& html, const std::string& folder, int widthPx);
+    bool loaded() const;
+    int pageHeight() const;  // CSS pixels
+
+    // Paints the page at `scale` device pixels per CSS pixel on a white canvas, as a browser
+    // would, at least minHeightPx high (caller frees the surface).
+    SDL_Surface* paint(float scale, int minHeightPx, int maxHeightPx);
+
+    // A click at a page point: the address of the link under it, or empty.
+    std::string click(int x, int y);
+
+private:
+    class Container;
+    std::unique_ptr<Container> container_;
+};
+
+}  // namespace pk

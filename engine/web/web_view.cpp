@@ -1,0 +1,132 @@
+#include "engine/web/web_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/render/fonts.h"
+#include "engine/web/page_painter.h"
+
+namespace pk {
+
+namespace {
+constexpr float kTapSlop = 8;        // content units a finger may wander in a tap
+constexpr int kMaxTextureSide = 8192;  // what software and most GPU renderers accept
+}  // namespace
+
+bool isOpenableLink(const std::string& address) {
+    std::string lower = address.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+}
+
+WebView::WebView(float width, float height) : width_(width), height_(height) {
+    Runtime& rt = Runtime::current();
+    Fonts& fonts = rt.fonts();
+    painter_ = std::make_unique<PagePainter>(rt.console(), PageFonts{[&fonts](const std::string& family) { return fonts.fileFor(family); }});
+    onTouch = [this](const TouchEvent& e) { return handleTouch(e); };
+}
+
+WebView::~WebView() = default;
+
+bool WebView::loadPage(const std::string& resourcePath) {
+    Runtime& rt = Runtime::current();
+    const std::string path = rt.resourcePath(resourcePath);
+    const auto html = readFile(path);
+    if (!html) {
+        rt.console().log("web view: page not found: " + resourcePath);
+        return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    if (!loadHTML(*html, slash == std::string::npos ? std::string(".") : path.substr(0, slash))) return false;
+    page_ = resourcePath;
+    return true;
+}
+
+bool WebView::loadHTML(const std::string& html, const std::string& folder) {
+    texture_.reset();
+    paintedScale_ = 0;
+    scrollY_ = 0;
+    page_.clear();
+    if (!painter_->load(html, folder, static_cast<int>(std::lround(width_)))) {
+        Runtime::current().console().log("web view: page could not be read");
+        return false;
+    }
+    return true;
+}
+
+float WebView::pageHeight() const { return static_cast<float>(painter_->pageHeight()); }
+
+void WebView::scrollTo(float y) { scrollY_ = std::clamp(y, 0.0f, std::max(0.0f, pageHeight() - height_)); }
+
+bool WebView::tapAt(Point content) {
+    const Point local = contentToLocal(content);
+    const float px = local.x + anchorX * width_, py = local.y + anchorY * height_;
+    if (px < 0 || py < 0 || px > width_ || py > height_) return false;
+    const std::string address = painter_->click(static_cast<int>(px), static_cast<int>(py + scrollY_));
+    if (address.empty()) return false;
+    if (!isOpenableLink(address)) {
+        Runtime::current().console().log("web view: link not opened: " + address);
+        return false;
+    }
+    Runtime::current().openURL(address);
+    return true;
+}
+
+bool WebView::handleTouch(const TouchEvent& e) {
+    Input& input = Runtime::current().input();
+    switch (e.phase) {
+        case TouchPhase::began:
+            dragStartScroll_ = scrollY_;
+            input.setFocus(shared_from_this(), e.id);
+            break;
+        case TouchPhase::moved: scrollTo(dragStartScroll_ - (e.y - e.yStart) / std::max(0.01f, std::abs(yScale))); break;
+        case TouchPhase::ended:
+            input.setFocus(nullptr, e.id);
+            if (std::hypot(e.x - e.xStart, e.y - e.yStart) < kTapSlop) tapAt({e.x, e.y});
+            break;
+        case TouchPhase::cancelled: input.setFocus(nullptr, e.id); break;
+    }
+    return true;
+}
+
+void WebView::draw(const DrawContext& ctx) const {
+    if (!painter_->loaded()) return;
+    // Paint at the pixels the view covers on screen, so text stays sharp after the letterbox.
+    const float scale = std::clamp(std::hypot(ctx.world.a, ctx.world.b), 0.25f, 4.0f);
+    if (!texture_ || std::abs(scale - paintedScale_) > 1e-3f) {
+        const int viewHeight = static_cast<int>(std::ceil(height_ * scale));
+        SDL_Surface* surface = painter_->paint(scale, std::min(viewHeight, kMaxTextureSide), kMaxTextureSide);
+        if (!surface) return;
+        texture_ = ctx.renderer.createTexture(surface, scale, "web:" + page_);
+        SDL_FreeSurface(surface);
+        paintedScale_ = scale;
+        if (!texture_) return;
+    }
+    const float texW = static_cast<float>(texture_->pixelWidth), texH = static_cast<float>(texture_->pixelHeight);
+    const float shownH = std::min(height_, texH / scale - scrollY_);
+    if (shownH <= 0) return;
+    const float left = -anchorX * width_, top = -anchorY * height_;
+    const float v0 = scrollY_ * scale / texH, v1 = (scrollY_ + shownH) * scale / texH;
+    const float u1 = std::min(1.0f, width_ * scale / texW);
+    const Point quad[4] = {{left, top}, {left, top + shownH}, {left + width_, top + shownH}, {left + width_, top}};
+    const float uv[4][2] = {{0, v0}, {0, v1}, {u1, v1}, {u1, v0}};
+    const SDL_Color color{255, 255, 255, static_cast<Uint8>(std::clamp(ctx.alpha, 0.0f, 1.0f) * 255 + 0.5f)};
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) {
+        const Point p = ctx.world.apply(quad[i]);
+        verts[i] = SDL_Vertex{{p.x, p.y}, color, {uv[i][0], uv[i][1]}};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    ctx.renderer.drawGeometry(texture_.get(), verts, kIndices, blend);
+}
+
+std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float width, float height) {
+    auto view = make<WebView>(parent, width, height);
+    view->setPosition(x, y);
+    return view;
+}
+
+}  // namespace pk

@@ -1,0 +1,55 @@
+#pragma once
+// An in-app view of a fixed size showing one local HTML page. Drag to scroll; a tapped link
+// opens through the platform, and only http, https and mailto addresses do.
+#include <memory>
+#include <string>
+
+#include "engine/display/display_object.h"
+
+namespace pk {
+
+class PagePainter;
+
+class WebView : public DisplayObject {
+public:
+    WebView(float width, float height);
+    ~WebView() override;
+    const char* type() const override { return "webView"; }
+    float width() const override { return width_; }
+    float height() const override { return height_; }
+    std::string textValue() const override { return page_; }
+
+    // A page from the resource folder; false, with one console line, when it cannot be shown.
+    bool loadPage(const std::string& resourcePath);
+    // A page given as text; its images and style sheets are read from `folder`.
+    bool loadHTML(const std::string& html, const std::string& folder);
+
+    float pageHeight() const;
+    float scrollY() const { return scrollY_; }
+    void scrollTo(float y);
+
+    // A tap at a content point: opens the link there, if any. True when a link was opened.
+    bool tapAt(Point content);
+
+protected:
+    void draw(const DrawContext& ctx) const override;
+
+private:
+    bool handleTouch(const TouchEvent& event);
+
+    float width_, height_;
+    std::string page_;
+    std::unique_ptr<PagePainter> painter_;
+    float scrollY_ = 0;
+    float dragStartScroll_ = 0;
+    // The page painted at the renderer's current scale, redone when the scale changes.
+    mutable std::shared_ptr<Texture> texture_;
+    mutable float paintedScale_ = 0;
+};
+
+std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float width, float height);
+
+// Whether a link address may leave the app (http, https and mailto only).
+bool isOpenableLink(const std::string& address);
+
+}  // namespace pk

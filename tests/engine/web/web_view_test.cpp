@@ -1,0 +1,170 @@
+// The web view through a headless runtime: pages reach the pixels, links open only through the
+// platform and only for web and mail addresses, nothing remote is fetched, bad pages are refused.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/web/web_view.h"
+
+namespace pk {
+
+namespace {
+
+struct Fixture {
+    std::filesystem::path dir;
+    std::unique_ptr<Runtime> rt;
+
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("pk-web-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "res/fonts");
+        std::filesystem::create_directories(dir / "res/html");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "res/fonts/System.ttf");
+        RuntimeOptions o;
+        o.folders.resources = (dir / "res").string();
+        o.folders.documents = dir.string();
+        o.echoConsole = false;
+        rt = std::make_unique<Runtime>(o);
+    }
+    ~Fixture() {
+        rt.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void writePage(const std::string& name, const std::string& html) { std::ofstream(dir / "res/html" / name) << html; }
+
+    // Pixels in a content rectangle that differ from the given colour.
+    int pixelsUnlike(SDL_Color bg, int x0, int y0, int x1, int y1) {
+        const std::string shot = (dir / "shot.png").string();
+        EXPECT_TRUE(rt->saveScreenshot(shot));
+        SDL_Surface* s = IMG_Load(shot.c_str());
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                if (std::abs(p[0] - bg.r) + std::abs(p[1] - bg.g) + std::abs(p[2] - bg.b) > 60) ++count;
+            }
+        SDL_FreeSurface(rgba);
+        return count;
+    }
+
+    void touch(int id, TouchPhase phase, float x, float y) {
+        rt->input().queueTouch(id, phase, x, y);
+        rt->step();
+    }
+};
+
+constexpr const char* kPage = R"html(<html><head><style>
+body { margin: 0; background-color: #ffffff; color: #000000; font-size: 20px; }
+a.big { display: block; font-size: 40px; height: 60px; }
+.box { border: 3px solid #ff0000; background-color: #00ff00; height: 30px; }
+</style><script>document.write('never run');</script></head><body>
+<a class="big" href="https://example.org/more">More</a>
+<h1>Heading</h1>
+<ul><li>one</li><li><a href="mailto:help@example.org?subject=Hi%20there">mail</a></li></ul>
+<div class="box"></div>
+<p><a href="javascript:alert(1)">script</a> <a href="other.html">local</a></p>
+<img src="http://example.org/track.png"><img src="missing.png">
+</body></html>)html";
+
+}  // namespace
+
+TEST(WebView, PageTextReachesThePixels) {
+    Fixture f;
+    f.writePage("page.html", kPage);
+    f.writePage("empty.html", "<html><body></body></html>");
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);  // covers 180..780 x 120..520
+    const SDL_Color white{255, 255, 255, 255};
+
+    ASSERT_TRUE(view->loadPage("html/empty.html"));
+    EXPECT_EQ(f.pixelsUnlike(white, 180, 120, 780, 520), 0) << "an empty page shows a white canvas";
+
+    ASSERT_TRUE(view->loadPage("html/page.html"));
+    EXPECT_GT(f.pixelsUnlike(white, 180, 120, 400, 180), 200) << "the link's text is drawn";
+    EXPECT_GT(view->pageHeight(), 200);
+    const SDL_Color black{0, 0, 0, 255};
+    EXPECT_EQ(f.pixelsUnlike(black, 0, 0, 960, 110) + f.pixelsUnlike(black, 0, 530, 960, 640), 0)
+        << "nothing is drawn outside the view";
+    EXPECT_EQ(view->textValue(), "html/page.html");
+
+    // Nothing remote is fetched and the script never ran.
+    EXPECT_TRUE(f.rt->console().contains("web view: refused remote image http://example.org/track.png"));
+    EXPECT_TRUE(f.rt->console().contains("web view: image not found: missing.png"));
+    EXPECT_FALSE(f.rt->console().contains("never run"));
+}
+
+TEST(WebView, BordersBackgroundsAndScrolling) {
+    Fixture f;
+    f.writePage("long.html", R"(<html><body style="margin:0;background-color:#ffffff">
+<div style="height:300px"></div>
+<div style="height:100px;background-color:#0000ff;border-top:10px solid #ff0000"></div>
+<div style="height:600px"></div></body></html>)");
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    ASSERT_TRUE(view->loadPage("html/long.html"));
+    EXPECT_NEAR(view->pageHeight(), 1010, 1);
+    const SDL_Color white{255, 255, 255, 255};
+    // The band's border starts 300 below the view's top edge (120).
+    EXPECT_GT(f.pixelsUnlike(white, 180, 420, 780, 430), 5000);
+    EXPECT_EQ(f.pixelsUnlike(white, 180, 120, 780, 415), 0);
+
+    // Drag up by 200: the band moves up with the finger.
+    f.touch(1, TouchPhase::began, 480, 400);
+    f.touch(1, TouchPhase::moved, 480, 200);
+    f.touch(1, TouchPhase::ended, 480, 200);
+    EXPECT_FLOAT_EQ(view->scrollY(), 200);
+    EXPECT_GT(f.pixelsUnlike(white, 180, 225, 780, 315), 50000);
+    EXPECT_EQ(f.pixelsUnlike(white, 180, 120, 780, 215), 0);
+    view->scrollTo(5000);
+    EXPECT_FLOAT_EQ(view->scrollY(), 610) << "scrolling stops at the page's end";
+}
+
+TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {
+    Fixture f;
+    f.writePage("page.html", kPage);
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    ASSERT_TRUE(view->loadPage("html/page.html"));
+
+    // A real touch on the big link at the page's top left.
+    f.touch(1, TouchPhase::began, 200, 145);
+    EXPECT_FALSE(f.rt->console().contains("open: "));
+    f.touch(1, TouchPhase::ended, 202, 146);
+    EXPECT_TRUE(f.rt->console().contains("open: https://example.org/more"));
+
+    // A drag that starts on the link scrolls and opens nothing.
+    const size_t before = f.rt->console().lines().size();
+    f.touch(2, TouchPhase::began, 200, 145);
+    f.touch(2, TouchPhase::moved, 200, 100);
+    f.touch(2, TouchPhase::ended, 200, 100);
+    EXPECT_EQ(f.rt->console().lines().size(), before);
+    view->scrollTo(0);
+
+    EXPECT_FALSE(view->tapAt({700, 500})) << "no link there";
+    EXPECT_FALSE(view->tapAt({100, 145})) << "outside the view";
+    EXPECT_TRUE(isOpenableLink("mailto:help@example.org?subject=Hi%20there"));
+    EXPECT_TRUE(isOpenableLink("HTTPS://example.org"));
+    for (const char* refused : {"javascript:alert(1)", "other.html", "file:///etc/passwd", "tel:123", ""})
+        EXPECT_FALSE(isOpenableLink(refused)) << refused;
+}
+
+TEST(WebView, MissingOrEmptyPagesAreRefusedQuietly) {
+    Fixture f;
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    EXPECT_FALSE(view->loadPage("html/none.html"));
+    EXPECT_TRUE(f.rt->console().contains("web view: page not found: html/none.html"));
+    EXPECT_FALSE(view->tapAt({480, 320}));
+    f.writePage("broken.html", "<html><body><p>unclosed <b>tags <a href='https://x.org'>x");
+    EXPECT_TRUE(view->loadPage("html/broken.html")) << "HTML forgives unclosed tags";
+    f.rt->advance(17);
+    EXPECT_TRUE(f.rt->saveScreenshot((f.dir / "shot.png").string()));
+}
+
+}  // namespace pk
