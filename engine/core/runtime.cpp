@@ -22,8 +22,22 @@ namespace pk {
 namespace {
 Runtime* gCurrent = nullptr;
 
-SDL_Renderer* makeHeadlessRenderer(SDL_Surface*& surface) {
-    // The software renderer draws into target textures; the surface it is made on only anchors it.
+// Headless frames are drawn into offscreen targets. The first choice is an OpenGL renderer on an
+// offscreen window (a software rasteriser such as llvmpipe where there is no GPU), which is many
+// times faster than SDL's own software renderer; that one is the fall-back.
+SDL_Renderer* makeHeadlessRenderer(SDL_Window*& window, SDL_Surface*& surface) {
+    if (!SDL_getenv("PK_SOFTWARE_RENDERER")) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            window = SDL_CreateWindow("plinkaroo", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (window) {
+                if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+                    return r;
+                SDL_DestroyWindow(window);
+                window = nullptr;
+            }
+        }
+    }
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
@@ -52,7 +66,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
 
     SDL_Renderer* sdlRenderer = nullptr;
     if (options.headless) {
-        sdlRenderer = makeHeadlessRenderer(headlessSurface_);
+        sdlRenderer = makeHeadlessRenderer(window_, headlessSurface_);
     } else {
         window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.pixelWidth, options.pixelHeight,
@@ -160,7 +174,10 @@ void Runtime::step() {
     runHooks(FramePhase::physics);
     const Uint64 t1 = SDL_GetPerformanceCounter();
     // A window run draws once per loop pass (runWindowLoop), however many steps caught up.
-    if (options_.headless && options_.renderEveryFrame) render();
+    if (options_.headless && options_.renderEveryFrame) {
+        render();
+        if (timingSink_) renderer_->finish();
+    }
     if (timingSink_) {
         const double msPerTick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 t2 = SDL_GetPerformanceCounter();

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pk {
 
@@ -21,7 +22,39 @@ Letterbox computeLetterbox(int pixelWidth, int pixelHeight, float contentWidth, 
     return box;
 }
 
+namespace {
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    auto mix = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p + q + 1) / 2); };
+    return SDL_Vertex{{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+                      {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                       mix(a.color.a, b.color.a)},
+                      {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+}
+
+// SDL's software triangle filler overflows (and crashes) on large textured triangles, so they are
+// cut into pieces no wider or taller than this many pixels.
+constexpr float kSoftwarePieceSize = 192;
+
+void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, std::vector<SDL_Vertex>& out, int depth) {
+    const float w = std::max({a.position.x, b.position.x, c.position.x}) - std::min({a.position.x, b.position.x, c.position.x});
+    const float h = std::max({a.position.y, b.position.y, c.position.y}) - std::min({a.position.y, b.position.y, c.position.y});
+    if ((w <= kSoftwarePieceSize && h <= kSoftwarePieceSize) || depth > 8) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    const SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    subdivide(a, ab, ca, out, depth + 1);
+    subdivide(ab, b, bc, out, depth + 1);
+    subdivide(ca, bc, c, out, depth + 1);
+    subdivide(ab, bc, ca, out, depth + 1);
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Screen blending (1 - (1 - src)(1 - dst)) where the backend can compose it; additive otherwise.
     const SDL_BlendMode screen = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
@@ -61,6 +94,12 @@ void Renderer::beginFrame() {
 
 void Renderer::present() { SDL_RenderPresent(renderer_); }
 
+void Renderer::finish() {
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
 SDL_BlendMode Renderer::sdlBlend(BlendMode blend) const {
     switch (blend) {
         case BlendMode::add: return SDL_BLENDMODE_ADD;
@@ -85,8 +124,16 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
-    SDL_RenderGeometry(renderer_, tex, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    if (software_ && tex) {
+        std::vector<SDL_Vertex> pieces;
+        const size_t n = indices.empty() ? vertices.size() : indices.size();
+        auto at = [&](size_t i) -> const SDL_Vertex& { return vertices[indices.empty() ? i : static_cast<size_t>(indices[i])]; };
+        for (size_t i = 0; i + 2 < n; i += 3) subdivide(at(i), at(i + 1), at(i + 2), pieces, 0);
+        SDL_RenderGeometry(renderer_, tex, pieces.data(), static_cast<int>(pieces.size()), nullptr, 0);
+    } else {
+        SDL_RenderGeometry(renderer_, tex, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    }
     ++drawCalls_;
 }
 

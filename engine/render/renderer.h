@@ -54,6 +54,8 @@ public:
 
     void beginFrame();
     void present();
+    // Waits until every drawing command so far has reached the pixels (for honest timings).
+    void finish();
 
     void drawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                       std::span<const int> indices, BlendMode blend);
@@ -63,6 +65,7 @@ public:
     SDL_Surface* readFrame() const;
     SDL_Renderer* sdl() const { return renderer_; }
     int drawCalls() const { return drawCalls_; }
+    bool isSoftware() const { return software_; }
 
 private:
     SDL_BlendMode sdlBlend(BlendMode blend) const;
@@ -71,6 +74,7 @@ private:
     SDL_Texture* target_ = nullptr;
     Letterbox letterbox_;
     Affine contentToPixels_;
+    bool software_ = false;
     SDL_BlendMode screenBlend_ = SDL_BLENDMODE_ADD;
     bool screenBlendSupported_ = false;
     int drawCalls_ = 0;
