@@ -23,7 +23,8 @@ struct Fixture {
     std::filesystem::path dir;
     std::unique_ptr<Runtime> rt;
 
-    explicit Fixture(int w = 960, int h = 640) {
+    explicit Fixture(int w = 960, int h = 640, bool software = false) {
+        if (software) setenv("PK_SOFTWARE_RENDERER", "1", 1);
         // ctest runs tests in parallel processes: one folder per process and size.
         dir = std::filesystem::temp_directory_path() /
               ("pk-display-" + std::to_string(getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h));
@@ -36,15 +37,16 @@ struct Fixture {
         o.folders.documents = dir.string();
         o.echoConsole = false;
         rt = std::make_unique<Runtime>(o);
+        unsetenv("PK_SOFTWARE_RENDERER");
     }
     ~Fixture() {
         rt.reset();
         std::filesystem::remove_all(dir);
     }
 
-    // A sheet image of solid colour blocks, one per frame, plus its descriptor.
-    void writeSheet(const std::string& name, int scale, SDL_Color color) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64 * scale, 64 * scale, 32, SDL_PIXELFORMAT_RGBA32);
+    // A sheet image of one solid colour, 64 x 64 base pixels at the given scale.
+    void writeSheet(const std::string& name, int scale, SDL_Color color, int size = 64) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size * scale, size * scale, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
         IMG_SavePNG(s, (dir / "res" / name).c_str());
         SDL_FreeSurface(s);
@@ -169,6 +171,21 @@ TEST(Sheets, TrimmedFramesKeepTheirUntrimmedPlaceAndHighResolutionTwinsAreUsed) 
             EXPECT_EQ(inside.g, 255) << "a screen of scale 2 shows the @2x file";
         home->setFrame(2);
         EXPECT_FLOAT_EQ(home->width(), 20);
+    }
+}
+
+TEST(Render, BothRenderersDrawLargeTurnedPictures) {
+    // SDL's software renderer overflows on large textured triangles unless they are cut up.
+    for (bool software : {false, true}) {
+        Fixture f(1920, 1080, software);
+        EXPECT_EQ(f.rt->renderer().isSoftware(), software);
+        f.writeSheet("big.png", 1, {0, 0, 255, 255}, 1024);
+        auto img = newImage(&f.rt->stage(), "big.png");
+        img->x = 480, img->y = 320;
+        img->rotation = 30;
+        f.draw();
+        const SDL_Color centre = f.pixel(960, 540);
+        EXPECT_EQ(centre.b, 255) << (software ? "software" : "accelerated");
     }
 }
 
