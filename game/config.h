@@ -12,6 +12,12 @@ inline constexpr const char* kAppVersion = "2.6";
 inline constexpr const char* kPackageId = "org.plinkaroo.three";
 inline constexpr const char* kAppleStoreId = "1200000003";
 
+// The maker: support mailbox and catalogue pages in each store.
+inline constexpr const char* kSupportEmail = "support@plinkaroo-kids.org";
+inline constexpr const char* kGoogleDeveloperPage = "https://play.google.com/store/apps/dev?id=7300000000000000003";
+inline constexpr const char* kAmazonMakerSearch = "https://www.amazon.com/gp/mas/dl/android?s=Plinkaroo%20Kids";
+inline constexpr const char* kAppleArtistPage = "https://apps.apple.com/developer/id1200000000";
+
 // Build switches.
 inline constexpr const char* kPlatform = "google";
 inline constexpr bool kScreenshotMode = false;
