@@ -183,11 +183,13 @@ void Emitter::update(double dtMs) {
             }
             if (endless || s.age < windowEnd) anyActive = true;
         }
-        if (!anyActive) {
-            if (looping)
-                start();
-            else
-                emitting_ = false;
+        if (!anyActive && looping) {
+            // The next cycle starts where this one ended, so looping keeps the rate exactly.
+            double cycle = 0;
+            for (const Source& s : sources_) cycle = std::max(cycle, s.delay + std::max(0.0, s.duration));
+            for (Source& s : sources_) s.age = cycle > 0 ? std::fmod(s.age, cycle) : 0, s.burstDone = false;
+        } else if (!anyActive) {
+            emitting_ = false;
         }
     }
 
@@ -234,11 +236,10 @@ void Emitter::update(double dtMs) {
             p.x += p.vx * dt;
             p.y += p.vy * dt;
         }
-        if (p.age < p.fadeOutAt)
-            p.a = std::min(p.alphaCap, p.a + p.fadeIn * dt);
-        else {
-            if (p.fadeIn > 0 && p.a < p.alphaCap) p.a = std::min(p.alphaCap, p.a + p.fadeIn * dt);
-            p.a = std::min(1.0f, p.a + p.fadeOut * dt);
+        if (p.fadeIn > 0 && p.a < p.alphaCap) p.a = std::min(p.alphaCap, p.a + p.fadeIn * dt);
+        if (p.age > p.fadeOutAt) {
+            const float fadingFor = std::min(dt, p.age - p.fadeOutAt);
+            p.a = std::min(1.0f, p.a + p.fadeOut * fadingFor);
             if (p.fadeOut < 0 && p.a <= 0) dead = true;
         }
         p.r += p.dr * dt, p.g += p.dg * dt, p.b += p.db * dt;

@@ -1,0 +1,223 @@
+// Emitters through a headless runtime, with a small particle picture made in the test.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/runtime.h"
+#include "engine/particles/designer.h"
+#include "engine/particles/particles.h"
+
+namespace pk {
+
+namespace {
+
+struct Fixture {
+    std::filesystem::path dir;
+    std::unique_ptr<Runtime> rt;
+
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("pk-particles-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        RuntimeOptions o;
+        o.folders.resources = dir.string();
+        o.folders.documents = dir.string();
+        o.echoConsole = false;
+        rt = std::make_unique<Runtime>(o);
+        for (const char* name : {"dot.png", "other.png"}) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+            IMG_SavePNG(s, (dir / name).c_str());
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Fixture() {
+        rt.reset();
+        std::filesystem::remove_all(dir);
+    }
+    Particles& particles() { return rt->service<Particles>(); }
+
+    ParticleType dot() {
+        ParticleType t;
+        t.images = {ParticleImage::file("dot.png")};
+        t.lifetime = 10000;
+        t.keepOutsideScreen = true;
+        return t;
+    }
+    int drawCalls() {
+        rt->renderer().beginFrame();
+        rt->stage().render(DrawContext{rt->renderer(), rt->renderer().contentToPixels(), 1});
+        return rt->renderer().drawCalls();
+    }
+};
+
+}  // namespace
+
+TEST(Particles, RateDurationBurstAndLooping) {
+    struct Case {
+        const char* what;
+        float rate;
+        double duration, delay;
+        bool looping;
+        double runMs;
+        int expected;
+    };
+    const Case cases[] = {
+        {"100 a second for 100 ms", 100, 100, 0, false, 1000, 10},
+        {"20 a second for 50 ms", 20, 50, 0, false, 1000, 1},
+        {"no duration is one burst", 20, 0, 0, false, 1000, 20},
+        {"nothing before the delay", 20, 0, 500, false, 400, 0},
+        {"the delay then the burst", 20, 0, 500, false, 600, 20},
+        {"looping repeats the cycle", 10, 200, 0, true, 1000, 10},
+        {"endless", 30, -1, 0, false, 2000, 60},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.particles().createType("T", f.dot());
+        f.particles().createEmitter("E", &f.rt->stage(), EmitterSettings{0, c.looping, 500});
+        ASSERT_TRUE(f.particles().attach("E", "T", c.rate, c.duration, c.delay));
+        f.particles().start("E");
+        f.particles().startAutoUpdate();
+        f.rt->advance(c.runMs);
+        EXPECT_NEAR(f.particles().emitter("E")->liveParticles(), c.expected, 1) << c.what;
+    }
+}
+
+TEST(Particles, StopDeleteCleanUpAndUnknownNames) {
+    Fixture f;
+    auto& p = f.particles();
+    p.createType("T", f.dot());
+    auto e = p.createEmitter("E", &f.rt->stage(), EmitterSettings{0, false, 500});
+    p.attach("E", "T", 60, -1);
+    p.start("E");
+    p.update(500);
+    const int before = e->liveParticles();
+    EXPECT_EQ(before, 30);
+    p.stop("E");
+    p.update(500);
+    EXPECT_EQ(e->liveParticles(), before);  // living particles play out, no new ones
+
+    p.start("nope");
+    EXPECT_FALSE(p.attach("E", "nope", 1, 1));
+    EXPECT_TRUE(f.rt->console().contains("unknown emitter \"nope\""));
+    EXPECT_TRUE(f.rt->console().contains("unknown particle type \"nope\""));
+
+    p.deleteEmitter("E");
+    EXPECT_TRUE(e->removed());
+    EXPECT_EQ(p.emitter("E"), nullptr);
+
+    auto adopted = newDesignerEmitter(nlohmann::json{{"maxParticles", 10}}, "");
+    f.rt->stage().insert(adopted);
+    p.createEmitter("F", &f.rt->stage(), {});
+    p.startAutoUpdate();
+    p.cleanUp();
+    EXPECT_TRUE(adopted->removed());
+    EXPECT_EQ(p.emitter("F"), nullptr);
+    EXPECT_FALSE(p.autoUpdating());
+    EXPECT_EQ(p.type("T"), nullptr);
+}
+
+TEST(Particles, EveryEmitterIsBoundedAndReusesItsPool) {
+    Fixture f;
+    f.particles().createType("T", f.dot());
+    auto e = f.particles().createEmitter("E", &f.rt->stage(), EmitterSettings{0, false, 50});
+    f.particles().attach("E", "T", 1000, 0);
+    f.particles().start("E");
+    f.particles().update(16);
+    EXPECT_EQ(e->liveParticles(), 50);
+    EXPECT_EQ(e->capacity(), 50);
+}
+
+TEST(Particles, MotionFadesAndScreenCulling) {
+    Fixture f;
+    auto& p = f.particles();
+    ParticleType falling = f.dot();
+    falling.weight = 0.4f;
+    ParticleType fading = f.dot();
+    fading.fadeOutRate = -1;
+    fading.fadeOutDelay = 500;
+    ParticleType leaving = f.dot();
+    leaving.speed = 1000;
+    leaving.keepOutsideScreen = false;
+    ParticleType kept = leaving;
+    kept.keepOutsideScreen = true;
+    ParticleType slowed = leaving;
+    slowed.slowdown = 50;
+    slowed.keepOutsideScreen = false;
+    int i = 0;
+    for (const ParticleType* t : {&falling, &fading, &leaving, &kept, &slowed}) {
+        const std::string n = std::to_string(i++);
+        p.createType(n, *t);
+        p.createEmitter(n, &f.rt->stage(), {})->setPosition(480, 320);
+        p.attach(n, n, 1, 0);
+        p.start(n);
+    }
+    p.update(16);
+    auto bounds = [&](const char* n) { return p.emitter(n)->liveParticles(); };
+    p.update(1400);  // faders lose 0.9 of their opacity
+    EXPECT_EQ(bounds("1"), 1);
+    p.update(200);
+    EXPECT_EQ(bounds("1"), 0);
+    EXPECT_EQ(bounds("2"), 0);  // 1000 units a second upwards: off the screen
+    EXPECT_EQ(bounds("3"), 1);
+    EXPECT_EQ(bounds("4"), 1);  // slowed down before reaching the edge
+    EXPECT_EQ(bounds("0"), 1);
+}
+
+TEST(Particles, DrawsOneBatchPerTexture) {
+    Fixture f;
+    auto& p = f.particles();
+    ParticleType two = f.dot();
+    two.images.push_back(ParticleImage::file("other.png"));
+    two.birth = BirthShape::circle;
+    two.birthRadius = 100;
+    p.createType("one", f.dot());
+    p.createType("two", two);
+    for (const char* n : {"one", "two"}) {
+        p.createEmitter(n, &f.rt->stage(), {})->setPosition(480, 320);
+        p.attach(n, n, 200, 0);
+        p.start(n);
+    }
+    p.update(16);
+    EXPECT_EQ(f.drawCalls(), 3);
+}
+
+TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
+    Fixture f;
+    const nlohmann::json description = {
+        {"emitterType", 0},    {"maxParticles", 40},     {"particleLifespan", 2},
+        {"duration", -1},      {"angle", 90},            {"speed", 100},
+        {"gravityy", -200},    {"startColorRed", 1},     {"startColorGreen", 0.5},
+        {"startColorBlue", 0}, {"startColorAlpha", 1},   {"finishColorAlpha", 0},
+        {"startParticleSize", 16}, {"finishParticleSize", 4}, {"blendFuncSource", 770},
+        {"blendFuncDestination", 1}, {"textureFileName", "dot.png"}};
+    const DesignerEmitter d = parseDesignerEmitter(description, "");
+    EXPECT_FLOAT_EQ(d.rate, 20);  // maxParticles / lifespan
+    EXPECT_EQ(d.settings.maxParticles, 40);
+    EXPECT_FLOAT_EQ(d.settings.direction, 0);  // 90 degrees in the designer is straight up
+    EXPECT_FLOAT_EQ(d.type.gravityY, 200);     // the designer's y points up
+    EXPECT_EQ(d.type.blend, BlendMode::add);
+    ASSERT_EQ(d.type.images.size(), 1u);
+    EXPECT_FLOAT_EQ(d.type.images[0].width, 1);  // sizes are pixels
+
+    // Adopted emitters run by themselves every frame.
+    auto e = newDesignerEmitter(description, "");
+    f.rt->stage().insert(e);
+    e->setPosition(480, 320);
+    f.rt->advance(1000);
+    EXPECT_NEAR(e->liveParticles(), 20, 1);
+    f.rt->advance(3000);
+    EXPECT_NEAR(e->liveParticles(), 40, 2);  // steady state: rate x lifetime
+
+    auto empty = newEmptyEmitter();
+    f.rt->stage().insert(empty);
+    f.rt->advance(100);
+    EXPECT_EQ(empty->liveParticles(), 0);
+}
+
+}  // namespace pk
