@@ -272,6 +272,7 @@ void Physics::forgetJoint(b2Joint* raw) {
 std::shared_ptr<Joint> Physics::newPivotJoint(const Body& a, const Body& b, float anchorX, float anchorY,
                                               const PivotLimits& limits) {
     if (!a.valid() || !b.valid() || a.body_ == b.body_) return nullptr;
+    followMovedObjects();  // the anchor is fixed in each body's frame as it stands now
     b2RevoluteJointDef def;
     def.Initialize(a.body_, b.body_, toWorld(anchorX, anchorY));
     def.enableLimit = limits.enabled;
@@ -282,6 +283,7 @@ std::shared_ptr<Joint> Physics::newPivotJoint(const Body& a, const Body& b, floa
 
 std::shared_ptr<Joint> Physics::newTouchJoint(const Body& body, float x, float y, const TouchJointOptions& options) {
     if (!body.valid() || body.type() != BodyType::dynamicBody) return nullptr;
+    followMovedObjects();
     b2MouseJointDef def;
     def.bodyA = ground_;
     def.bodyB = body.body_;
@@ -304,14 +306,20 @@ void Physics::removeJoint(const std::shared_ptr<Joint>& joint) {
 
 int Physics::jointCount() const { return static_cast<int>(joints_.size()); }
 
-void Physics::update(double dtMs) {
+void Physics::followMovedObjects() {
     collectRemoved();
-    // A body follows its object when the game has moved the object since the last step.
     for (auto& [id, body] : bodies_) {
         const auto object = body->object_.lock();
-        if (object->x != body->syncedX || object->y != body->syncedY || object->rotation != body->syncedRotation)
-            body->body_->SetTransform(toWorld(object->x, object->y), degToRad(object->rotation));
+        if (object->x == body->syncedX && object->y == body->syncedY && object->rotation == body->syncedRotation) continue;
+        body->body_->SetTransform(toWorld(object->x, object->y), degToRad(object->rotation));
+        body->syncedX = object->x;
+        body->syncedY = object->y;
+        body->syncedRotation = object->rotation;
     }
+}
+
+void Physics::update(double dtMs) {
+    followMovedObjects();
     if (running_) {
         // A long stall (a window dragged, a breakpoint) must not throw the bodies across the room.
         const float dt = static_cast<float>(std::min(dtMs, 1000.0 / 30.0)) / 1000.0f;

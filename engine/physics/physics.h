@@ -137,6 +137,8 @@ public:
 private:
     class Goodbye;
     void collectRemoved();
+    // A body follows its object when the game has moved the object since the last sync.
+    void followMovedObjects();
     void destroyBody(b2Body* body);
     void forgetJoint(b2Joint* joint);
     std::shared_ptr<Joint> track(b2Joint* joint);

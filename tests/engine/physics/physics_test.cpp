@@ -102,12 +102,14 @@ TEST(Physics, PivotLimitHoldsAndFreePivotSwings) {
     for (const bool limited : {true, false}) {
         World w;
         auto pin = make<CircleShape>(&w.rt->stage(), 5.0f);
-        pin->setPosition(200, 100);
-        auto bar = w.rect(300, 100, 200, 20);  // hangs out sideways from the pin
+        auto bar = w.rect(600, 400, 200, 20);
         auto pinBody = w.physics->addBody(pin, BodyType::staticBody, {{.radius = 5}});
         auto barBody = w.physics->addBody(bar, BodyType::dynamicBody, {{.isSensor = true}});
+        // Placed by hand just before joining: the joint must see the new place.
+        bar->setPosition(300, 100);
+        pin->setPosition(200, 100);
         auto joint = w.physics->newPivotJoint(*pinBody, *barBody, 200, 100, {limited, -30, 30});
-        ASSERT_TRUE(joint && joint->valid());
+        ASSERT_TRUE(joint && joint->valid());  // the bar hangs out sideways from the pin
 
         w.rt->advance(2000);
         // Clockwise on screen (y down) is a positive angle: the bar falls that way.
