@@ -1,0 +1,37 @@
+#pragma once
+// The sung line along the bottom edge: one bitmap text line shared by a whole song scene. A
+// lyric table's lines show one after another in capitals; the last one leaves letter by letter.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text/bitmap_font.h"
+
+namespace game::lyrics {
+
+struct Line {
+    std::string text;
+    double time = 0;  // ms the line stays up before the next; unused for the last line
+};
+using Table = std::vector<Line>;
+
+inline constexpr const char* kCharset = "FONT1";
+
+// Registers "FONT1" at scale 1, makes the text line in `parent` (the stage when null) at the
+// middle of the visible bottom edge, and empties the pending timers.
+void init(pk::Group* parent = nullptr);
+void scale(float factor);
+// Shows line n (from 1) and schedules the next; the last line gets the out-effect.
+void saySentence(const Table& table, int n = 1);
+// Cancels the pending lines and empties the text.
+void stop();
+// stop, then removes every text object and character set.
+void cleanUp();
+
+// The text line, or null before init and after cleanUp.
+std::shared_ptr<pk::BitmapText> musicText();
+
+// "hello, world" -> "HELLO, WORLD": ASCII letters only.
+std::string toCapitals(const std::string& text);
+
+}  // namespace game::lyrics
