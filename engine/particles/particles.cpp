@@ -205,6 +205,10 @@ void Emitter::update(double dtMs) {
         for (const Source& s : sources_) cull = cull || !s.type->keepOutsideScreen;
     }
 
+    // Per-type factors for this step, so the particle loop does no exp().
+    keep_.resize(sources_.size());
+    for (size_t k = 0; k < sources_.size(); ++k) keep_[k] = std::exp(-sources_[k].type->slowdown * dt);
+
     for (int i = 0; i < live_;) {
         Particle& p = pool_[size_t(i)];
         const ParticleType& t = *sources_[p.source].type;
@@ -228,11 +232,8 @@ void Emitter::update(double dtMs) {
             }
             p.vx += ax * dt;
             p.vy += ay * dt;
-            if (t.slowdown > 0) {
-                const float keep = std::exp(-t.slowdown * dt);
-                p.vx *= keep;
-                p.vy *= keep;
-            }
+            p.vx *= keep_[p.source];
+            p.vy *= keep_[p.source];
             p.x += p.vx * dt;
             p.y += p.vy * dt;
         }

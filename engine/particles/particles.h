@@ -147,6 +147,7 @@ private:
     EmitterSettings settings_;
     std::vector<Source> sources_;
     std::vector<Particle> pool_;
+    std::vector<float> keep_;  // velocity kept per source this step
     int live_ = 0;
     bool emitting_ = false;
     uint32_t seed_;
