@@ -49,6 +49,13 @@ std::string unscramble(const std::string& text) {
     return out;
 }
 
+std::optional<nlohmann::json> decodeRecord(const std::string& bytes) {
+    if (bytes.size() > kMaxRecordBytes) return std::nullopt;
+    nlohmann::json table = nlohmann::json::parse(plain() ? bytes : unscramble(bytes), nullptr, false);
+    if (table.is_discarded() || !table.is_object()) return std::nullopt;
+    return table;
+}
+
 bool saveTable(const nlohmann::json& table, const std::string& fileName, const std::string& folder) {
     const std::string json = table.dump(-1, ' ', true);
     return pk::writeFileAtomically(pk::joinPath(folderOrDocuments(folder), fileName), plain() ? json : scramble(json));
@@ -62,16 +69,11 @@ nlohmann::json loadTable(const std::string& fileName, const std::string& folder)
         saveTable(record, fileName, folder);
         return record;
     }
-    nlohmann::json table = nlohmann::json::value_t::discarded;
-    if (bytes->size() <= kMaxRecordBytes)
-        table = nlohmann::json::parse(plain() ? *bytes : unscramble(*bytes), nullptr, false);
-    if (table.is_discarded() || !table.is_object()) {
-        rt().console().log("saved record " + fileName + " could not be read; starting from a new one");
-        nlohmann::json record = defaultRecord();
-        saveTable(record, fileName, folder);
-        return record;
-    }
-    return table;
+    if (auto table = decodeRecord(*bytes)) return *table;
+    rt().console().log("saved record " + fileName + " could not be read; starting from a new one");
+    nlohmann::json record = defaultRecord();
+    saveTable(record, fileName, folder);
+    return record;
 }
 
 }  // namespace game::dataSave

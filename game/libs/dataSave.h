@@ -16,6 +16,9 @@ bool saveTable(const nlohmann::json& table, const std::string& fileName, const s
 // is replaced by the default record as well, with one console line.
 nlohmann::json loadTable(const std::string& fileName, const std::string& folder = {});
 
+// The record a file's bytes hold, or nothing when they do not decode to a JSON object.
+std::optional<nlohmann::json> decodeRecord(const std::string& bytes);
+
 // The scrambled form of printable ASCII text, and back.
 std::string scramble(const std::string& text);
 std::string unscramble(const std::string& text);
