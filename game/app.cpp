@@ -17,6 +17,7 @@
 #include "game/libs/dataSave.h"
 #include "game/scenes/loadingScene.h"
 #include "game/scenes/menuScene.h"
+#include "game/scenes/parentsOverlay.h"
 
 namespace game {
 
@@ -47,6 +48,7 @@ void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: 
 void registerScenes(pk::SceneManager& scenes) {
     scenes.registerScene("loadingScene", makeLoadingScene);
     scenes.registerScene("menuScene", makeMenuScene);
+    scenes.registerScene("parentsOverlay", makeParentsOverlay);
     // Each further scene adds its line here.
 }
 

@@ -1,0 +1,161 @@
+#include "game/scenes/parentsOverlay.h"
+
+#include <functional>
+
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/input/input.h"
+#include "engine/native/mail.h"
+#include "engine/native/store.h"
+#include "engine/web/web_view.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "game/libs/androidBackKeyClass.h"
+#include "game/libs/gui.h"
+#include "game/libs/utils.h"
+#include "game/scenes/menuScene.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kFadeMs = 400;
+constexpr float kLinkScale = 0.8f;
+const pk::Color kCaptionBlue = pk::Color::rgb255(28, 66, 124);
+
+struct LinkSpec {
+    const char* name;
+    const char* frame;
+    const char* caption;
+    float dx;  // from halfW
+};
+constexpr LinkSpec kLinks[] = {
+    {"moreGames", "moregames", "More Games", -220},
+    {"rateGame", "rating", "Rate Game", 0},
+    {"contactUs", "mail", "Contact Us", 220},
+};
+
+// The maker's catalogue in the store of the build.
+std::string catalogueAddress(const std::string& platform) {
+    if (platform == "google") return config::kGoogleDeveloperPage;
+    if (platform == "amazon") return config::kAmazonMakerSearch;
+    if (platform == "apple") return config::kAppleArtistPage;
+    return "";
+}
+
+void playPress() { rt().audio().play(shared().buttonPressSound); }
+
+void closeOverlay() { rt().scenes().hideOverlay(pk::SceneEffect::fade, kFadeMs); }
+
+class ParentsOverlay : public pk::Scene {
+public:
+    void create(const nlohmann::json&) override {
+        const Globals& g = globals();
+        shade_ = pk::newRect(&view(), g.halfW, g.halfH, g.physicalWidth, g.physicalHeight);
+        shade_->name = "shade";
+        shade_->setFillColor({0, 0, 0, 1});
+        shade_->alpha = 0.5f;
+        panel_ = pk::newImage(&view(), "images/parents/bg.png");
+        panel_->name = "panel";
+        panel_->setPosition(g.halfW, g.halfH);
+        panel_->setScale(0.73f);
+        loadButtons();
+        const std::string page = "html/" + g.platform + ".html";
+        if (g.platform == "apple" || g.platform == "google" || g.platform == "amazon") {
+            webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 85, 600, 400);
+            webView_->name = "webView";
+            webView_->loadPage(page);
+        }
+    }
+
+    void show(pk::ScenePhase phase, const nlohmann::json&) override {
+        if (phase != pk::ScenePhase::did) return;
+        addTouch(shade_, [] { closeOverlay(); });
+        addTouch(panel_, [] {});
+        if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([] { closeOverlay(); });
+    }
+
+    void hide(pk::ScenePhase phase) override {
+        if (phase == pk::ScenePhase::will) {
+            if (webView_) webView_->removeSelf();
+            webView_.reset();
+            return;
+        }
+        menuScene::overlayEnded();
+    }
+
+private:
+    void loadButtons() {
+        const Globals& g = globals();
+        const auto& sheet = shared().parentImageSheet;
+        for (const LinkSpec& spec : kLinks) {
+            auto picture = pk::newImage(&view(), sheet, spec.frame);
+            picture->name = spec.name;
+            picture->setScale(kLinkScale);
+            const float top = g.halfH - 255;
+            picture->setPosition(g.halfW + spec.dx, top + picture->height() * kLinkScale / 2);
+            auto caption = pk::newText(&view(), spec.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
+            caption->name = std::string(spec.name) + "Caption";
+            caption->setFillColor(kCaptionBlue);
+            const std::string name = spec.name;
+            const auto action = [name] { runLink(name); };
+            addTouch(picture, action);
+            addTouch(caption, action);
+        }
+        const auto close = sheet->frameIndex("close");
+        closeButton_ = pk::make<gui::Button>(&view(), sheet, close.value_or(0), close.value_or(0));
+        closeButton_->name = "closeButton";
+        closeButton_->setPosition(g.halfW + 360, g.halfH - 270);
+        closeButton_->onEvent = [](const pk::TouchEvent& e) {
+            if (e.phase != pk::TouchPhase::ended) return;
+            playPress();
+            closeOverlay();
+        };
+    }
+
+    // The touch that begins on the object runs its action when it ends, wherever the finger is.
+    static void addTouch(const std::shared_ptr<pk::DisplayObject>& object, std::function<void()> action) {
+        std::weak_ptr<pk::DisplayObject> weak = object;
+        object->onTouch = [weak, action = std::move(action)](const pk::TouchEvent& e) {
+            const auto self = weak.lock();
+            if (!self) return true;
+            pk::Input& input = rt().input();
+            if (e.phase == pk::TouchPhase::began) {
+                input.setFocus(self, e.id);
+            } else if ((e.phase == pk::TouchPhase::ended || e.phase == pk::TouchPhase::cancelled) &&
+                       input.focus(e.id) == self.get()) {
+                input.setFocus(nullptr, e.id);
+                action();
+            }
+            return true;
+        };
+    }
+
+    static void runLink(const std::string& name) {
+        playPress();
+        const Globals& g = globals();
+        pk::Runtime& r = rt();
+        if (name == "moreGames") {
+            pk::showStorePage(r, catalogueAddress(g.platform));
+        } else if (name == "rateGame") {
+            const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId}, g.rateOptions.supportedAndroidStores};
+            pk::showRatingPopup(r, g.platform, options);
+        } else {
+            const std::string subject =
+                "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" + r.facts().appVersion + " " + r.facts().model + ")";
+            pk::showMailWindow(r, config::kSupportEmail, subject);
+        }
+    }
+
+    std::shared_ptr<pk::RectShape> shade_;
+    std::shared_ptr<pk::Image> panel_;
+    std::shared_ptr<gui::Button> closeButton_;
+    std::shared_ptr<pk::WebView> webView_;
+};
+
+}  // namespace
+
+std::unique_ptr<pk::Scene> makeParentsOverlay() { return std::make_unique<ParentsOverlay>(); }
+
+}  // namespace game
