@@ -1,0 +1,135 @@
+// The parents' area behind the hold gate: its links open the store, the rating page and the
+// e-mail window; a tap beside the panel, the close button or the back key closes it.
+#include <gtest/gtest.h>
+
+#include "engine/web/web_view.h"
+#include "game/globals.h"
+#include "tests/support/test_app.h"
+
+using testing_support::TestApp;
+using testing_support::TestAppOptions;
+
+namespace {
+
+struct Parents {
+    TestApp app;
+
+    explicit Parents(const TestAppOptions& options = {}) : app(options) {
+        app.bootToMenu();
+        app.advance(2000);
+        open();
+    }
+
+    // Holds "Parents" until the gate is full, then waits for the fade-in.
+    void open() {
+        const pk::Bounds b = app.find("parentsButton")->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1600);
+        app.advance(250 + 450);
+    }
+    std::string overlay() { return app.rt().scenes().overlayName(); }
+    pk::Point centreOf(const std::string& name) {
+        const pk::Bounds b = app.find(name)->contentBounds();
+        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+    void tapOn(const std::string& name) {
+        const pk::Point p = centreOf(name);
+        app.tap(p.x, p.y);
+    }
+    std::string lastOpen() {
+        std::string last;
+        for (const auto& line : app.console())
+            if (line.rfind("open: ", 0) == 0) last = line.substr(6);
+        return last;
+    }
+};
+
+}  // namespace
+
+TEST(ParentsOverlay, OpensOverTheMenuWithThePageOfTheBuild) {
+    for (const char* platform : {"google", "apple", "amazon"}) {
+        Parents p({.platform = platform});
+        ASSERT_EQ(p.overlay(), "parentsOverlay") << platform;
+        auto view = std::dynamic_pointer_cast<pk::WebView>(p.app.find("webView"));
+        ASSERT_TRUE(view) << platform;
+        EXPECT_EQ(view->textValue(), std::string("html/") + platform + ".html");
+        EXPECT_GT(view->pageHeight(), 400) << "the page was read and laid out";
+        for (const char* name : {"shade", "panel", "moreGames", "rateGame", "contactUs", "closeButton"})
+            EXPECT_TRUE(p.app.find(name)) << name;
+        EXPECT_FALSE(p.app.consoleHas("not found")) << platform;
+    }
+}
+
+TEST(ParentsOverlay, LinksOpenStoreRatingAndMail) {
+    Parents p;
+    p.tapOn("moreGames");
+    EXPECT_EQ(p.lastOpen().rfind("https://play.google.com/store/apps/dev", 0), 0u) << p.lastOpen();
+    p.tapOn("rateGame");
+    EXPECT_EQ(p.lastOpen(), "https://play.google.com/store/apps/details?id=org.plinkaroo.three");
+    p.tapOn("contactUs");
+    EXPECT_EQ(p.lastOpen(), "mailto:support@plinkaroo-kids.org?subject=Plinkaroo%203%20on%20Google%20%282.6%20Desktop%29");
+    EXPECT_EQ(p.overlay(), "parentsOverlay") << "links leave the overlay open";
+
+    // A touch that begins on a link and ends far away still runs it.
+    const size_t opened = p.app.console().size();
+    const pk::Point rate = p.centreOf("rateGame");
+    p.app.touch(1, pk::TouchPhase::began, rate.x, rate.y);
+    p.app.touch(1, pk::TouchPhase::moved, 100, 600);
+    p.app.touch(1, pk::TouchPhase::ended, 100, 600);
+    EXPECT_GT(p.app.console().size(), opened);
+    EXPECT_EQ(p.lastOpen(), "https://play.google.com/store/apps/details?id=org.plinkaroo.three");
+    EXPECT_EQ(p.overlay(), "parentsOverlay") << "ending over the shade does not close";
+}
+
+TEST(ParentsOverlay, AppleBuildRatesAndMailsWithItsOwnWords) {
+    Parents p({.platform = "apple"});
+    p.tapOn("rateGame");
+    EXPECT_EQ(p.lastOpen(), "https://apps.apple.com/app/id1200000003?action=write-review");
+    p.tapOn("contactUs");
+    EXPECT_NE(p.lastOpen().find("subject=Plinkaroo%203%20on%20Apple%20%282.6%20"), std::string::npos) << p.lastOpen();
+}
+
+TEST(ParentsOverlay, ClosingWaysAndTheMenuTakesOverAgain) {
+    enum class Way { shade, closeButton, backKey };
+    for (const Way way : {Way::shade, Way::closeButton, Way::backKey}) {
+        Parents p;
+        // A tap on the panel away from the links does nothing.
+        const pk::Bounds panel = p.app.find("panel")->contentBounds();
+        p.app.tap(panel.xMin + 30, panel.yMax - 20);
+        p.app.advance(500);
+        ASSERT_EQ(p.overlay(), "parentsOverlay");
+
+        switch (way) {
+            case Way::shade: p.app.tap(20, 620); break;
+            case Way::closeButton: p.tapOn("closeButton"); break;
+            case Way::backKey: p.app.pressBack(); break;
+        }
+        EXPECT_EQ(p.app.find("webView"), nullptr) << "the web view goes before the fade";
+        p.app.advance(450);
+        EXPECT_EQ(p.overlay(), "");
+        EXPECT_EQ(p.app.find("shade"), nullptr) << "closing removes the overlay";
+        EXPECT_FALSE(p.app.rt().closeRequested());
+
+        // The back key is the menu's again: a press shows the hint.
+        p.app.pressBack();
+        EXPECT_GT(p.app.find("backHint")->alpha, 0.9f);
+        // Sign touches are back: a tap opens a song request.
+        p.app.advance(800);
+        const auto sign = p.app.find("sign2");
+        p.app.tap(sign->x, sign->y);
+        p.app.advance(100);
+        EXPECT_GT(p.app.find("loadingText")->alpha, 0.05f);
+    }
+}
+
+TEST(ParentsOverlay, EveryOpeningBuildsItAnew) {
+    Parents p;
+    p.tapOn("closeButton");
+    p.app.advance(450);
+    ASSERT_EQ(p.overlay(), "");
+    p.open();
+    EXPECT_EQ(p.overlay(), "parentsOverlay");
+    EXPECT_TRUE(p.app.find("webView"));
+    p.app.pressBack();
+    p.app.advance(450);
+    EXPECT_EQ(p.overlay(), "");
+}
