@@ -43,6 +43,8 @@ void AnimationState::start(Track& t, std::shared_ptr<TrackEntry> entry) {
             from->mixingFrom.reset();  // one level of fading is enough for a cross-fade
             from->next.reset();
             entry->mixingFrom = from;
+        } else {
+            entry->replaced = from->animation;
         }
     }
     t.current = std::move(entry);
@@ -98,7 +100,10 @@ void AnimationState::updateEntry(int index, float seconds) {
     if (entry->mixingFrom) {
         entry->mixTime += seconds;
         entry->mixingFrom->trackTime += seconds;
-        if (entry->mixTime >= entry->mixDuration) entry->mixingFrom.reset();
+        if (entry->mixTime >= entry->mixDuration) {
+            entry->replaced = entry->mixingFrom->animation;
+            entry->mixingFrom.reset();
+        }
     }
     if (entry->next && entry->trackTime >= entry->next->startAfter) {
         std::shared_ptr<TrackEntry> next = entry->next;
@@ -137,6 +142,7 @@ void AnimationState::apply(Skeleton& skeleton) {
         const TrackEntry* from = entry->mixingFrom.get();
         // The lowest track blends from the setup pose; higher tracks blend over what lies below.
         if (i == 0) {
+            if (entry->replaced) entry->replaced->resetToSetup(skeleton);
             if (from) from->animation->resetToSetup(skeleton);
             entry->animation->resetToSetup(skeleton);
         }
@@ -145,6 +151,7 @@ void AnimationState::apply(Skeleton& skeleton) {
         const float alpha = entry->mixAlpha();
         if (from) from->animation->apply(skeleton, base, from->animationTime(), from->loop, 1 - alpha, false);
         entry->animation->apply(skeleton, base, entry->animationTime(), entry->loop, from ? alpha : 1, true);
+        entry->replaced = nullptr;
         t.ended.reset();
     }
 }

@@ -37,6 +37,9 @@ struct TrackEntry {
     float mixTime = 0, mixDuration = 0;
     int completions = 0;
     std::shared_ptr<TrackEntry> mixingFrom;
+    // The animation this entry took over from, once it no longer blends in: what only it keyed
+    // goes back to the setup pose at the next apply.
+    const Animation* replaced = nullptr;
     std::shared_ptr<TrackEntry> next;
 
     const std::string& name() const { return animation->name; }
