@@ -11,6 +11,10 @@ namespace pk {
 
 namespace {
 
+// The renderer's screen mode ignores opacity (of the texture and of the vertices); particles are
+// mostly faint and soft-edged, so they take the additive look instead.
+BlendMode drawnBlend(BlendMode wanted) { return wanted == BlendMode::screen ? BlendMode::add : wanted; }
+
 Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 uint32_t nextSeed() {
@@ -275,7 +279,7 @@ void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vecto
         // Most emitters use one texture and blend: the last batch is nearly always the one.
         Batch* batch = nullptr;
         for (size_t k = used; k-- > 0;)
-            if (batches[k].texture == img.texture.get() && batches[k].blend == t.blend) {
+            if (batches[k].texture == img.texture.get() && batches[k].blend == drawnBlend(t.blend)) {
                 batch = &batches[k];
                 break;
             }
@@ -283,7 +287,7 @@ void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vecto
             if (used == batches.size()) batches.emplace_back();
             batch = &batches[used++];
             batch->texture = img.texture.get();
-            batch->blend = t.blend;
+            batch->blend = drawnBlend(t.blend);
             batch->vertices.reserve(size_t(capacity()) * 4);
         }
         const float w = img.width * p.scale, h = img.height * p.scale;
