@@ -5,7 +5,8 @@
 
 set(APP_ID org.plinkaroo.three)
 set(ICON_PIXELS 16 24 32 48 64 128 256 512)
-set(RUNTIME_PACKAGES libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libopenal1 libmpg123-0)
+set(RUNTIME_PACKAGES libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libopenal1 libmpg123-0 libbox2d2
+    liblitehtml0)
 # Console lines the engine writes when a resource cannot be read.
 set(RESOURCE_FAILURES "not loaded" "missing" "cannot load" "UNHANDLED ERROR")
 
