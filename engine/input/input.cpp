@@ -6,6 +6,19 @@ namespace pk {
 
 namespace {
 
+// Whether p lands on a touchable picture anywhere in the group. A group's own handler hears
+// touches on all of its content, not only on children that have handlers of their own.
+bool coversPoint(const Group& group, Point p) {
+    for (const auto& obj : group.children()) {
+        if (auto* g = dynamic_cast<const Group*>(obj.get())) {
+            if ((g->visible || g->hitTestable) && coversPoint(*g, p)) return true;
+            continue;
+        }
+        if (obj->touchable() && obj->hitTest(obj->contentToLocal(p))) return true;
+    }
+    return false;
+}
+
 // Collects touchable objects under p, top first; returns true when a modal group stopped the search.
 bool collect(const Group& group, Point p, std::vector<std::shared_ptr<DisplayObject>>& out) {
     const auto& kids = group.children();
@@ -15,7 +28,7 @@ bool collect(const Group& group, Point p, std::vector<std::shared_ptr<DisplayObj
             if (!g->visible && !g->hitTestable) continue;
             const size_t before = out.size();
             const bool stopped = collect(*g, p, out);
-            const bool childHit = out.size() > before;
+            const bool childHit = out.size() > before || (g->onTouch && coversPoint(*g, p));
             if ((childHit || g->modal) && g->onTouch) out.push_back(obj);
             if (stopped || (g->modal && g->visible)) return true;
             continue;
