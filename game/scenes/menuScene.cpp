@@ -296,6 +296,8 @@ private:
         Hold3Seconds& gate = *shared().hold3Seconds;
         pk::Transitions& transitions = rt().transitions();
         if (e.phase == pk::TouchPhase::began) {
+            // Once a song is chosen the menu is on its way out; an overlay now would outlive it.
+            if (selecting_) return true;
             rt().input().setFocus(parentsFace_, e.id);
             showParentsPressed(true);
             rt().audio().play(shared().buttonPressSound);
@@ -315,6 +317,7 @@ private:
 
     void showParentsMenu() {
         gateGroup_->alpha = 0;
+        if (selecting_) return;
         removeEventListeners();
         rt().scenes().showOverlay("parentsOverlay", {.effect = pk::SceneEffect::fade, .time = 400, .isModal = true});
     }

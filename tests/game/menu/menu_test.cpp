@@ -233,3 +233,25 @@ TEST(Menu, ParentsButtonHiddenWhereThereIsNoParentsArea) {
     Menu wide({.width = 1136, .height = 640});
     EXPECT_FLOAT_EQ(wide.app.find("title")->xScale, 1) << "a wider screen shows the title at full size";
 }
+
+TEST(Menu, NoParentsAreaOnceASongIsChosen) {
+    struct Case {
+        const char* what;
+        bool holdFirst;
+    };
+    for (const Case c : {Case{"sign tapped while the gate fills", true}, Case{"gate pressed after the tap", false}}) {
+        Menu m;
+        m.app.advance(2000);
+        const pk::Point p = m.parentsButtonCentre();
+        const auto s = m.sign(1);
+        if (c.holdFirst) m.app.touch(2, pk::TouchPhase::began, p.x, p.y);
+        m.app.advance(700);
+        m.app.tap(s->x, s->y);
+        if (!c.holdFirst) m.app.touch(2, pk::TouchPhase::began, p.x, p.y);
+        m.app.advance(1200);
+        m.app.touch(2, pk::TouchPhase::ended, p.x, p.y);
+        m.app.advance(600);
+        EXPECT_EQ(m.songMade[1], 1) << c.what;
+        EXPECT_EQ(m.app.rt().scenes().overlayName(), "") << c.what;
+    }
+}
