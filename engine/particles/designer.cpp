@@ -15,15 +15,16 @@ float number(const nlohmann::json& j, const char* key, float fallback = 0) {
 }
 
 // The designer writes "x ± variance"; particles take "low + random(0 .. 2 variance)".
-void spread(const nlohmann::json& j, const char* key, const char* varianceKey, float& base, float& variation) {
+void spread(const nlohmann::json& j, const char* key, const char* varianceKey, float& base, float& variation,
+            float fallback = 0) {
     const float v = number(j, varianceKey);
-    base = number(j, key) - v;
+    base = number(j, key, fallback) - v;
     variation = 2 * v;
 }
 
-Color colour(const nlohmann::json& j, const std::string& prefix) {
-    return {number(j, (prefix + "Red").c_str()), number(j, (prefix + "Green").c_str()),
-            number(j, (prefix + "Blue").c_str()), number(j, (prefix + "Alpha").c_str())};
+Color colour(const nlohmann::json& j, const std::string& prefix, const Color& fallback) {
+    return {number(j, (prefix + "Red").c_str(), fallback.r), number(j, (prefix + "Green").c_str(), fallback.g),
+            number(j, (prefix + "Blue").c_str(), fallback.b), number(j, (prefix + "Alpha").c_str(), fallback.a)};
 }
 
 // OpenGL blend factors as the designer stores them.
@@ -65,8 +66,11 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
     spread(j, "minRadius", "minRadiusVariance", t.minRadius, t.minRadiusVariation);
     spread(j, "rotatePerSecond", "rotatePerSecondVariance", t.rotatePerSecond, t.rotatePerSecondVariation);
 
-    const Color start = colour(j, "startColor"), startVar = colour(j, "startColorVariance");
-    const Color finish = colour(j, "finishColor"), finishVar = colour(j, "finishColorVariance");
+    // Keys left out of a hand-written file mean "white, unchanged" rather than invisible.
+    const Color start = colour(j, "startColor", {1, 1, 1, 1});
+    const Color startVar = colour(j, "startColorVariance", {0, 0, 0, 0});
+    const Color finish = colour(j, "finishColor", start);
+    const Color finishVar = colour(j, "finishColorVariance", {0, 0, 0, 0});
     t.color = {start.r - startVar.r, start.g - startVar.g, start.b - startVar.b, 1};
     t.colorVariation = {2 * startVar.r, 2 * startVar.g, 2 * startVar.b, 0};
     t.alpha = start.a - startVar.a;
@@ -77,10 +81,11 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
     t.finishColorVariation = {2 * finishVar.r, 2 * finishVar.g, 2 * finishVar.b, 2 * finishVar.a};
 
     // Sizes are in pixels: the picture is drawn `size` wide.
-    spread(j, "startParticleSize", "startParticleSizeVariance", t.scale, t.scaleVariation);
+    const float startSize = number(j, "startParticleSize", 32);
+    spread(j, "startParticleSize", "startParticleSizeVariance", t.scale, t.scaleVariation, startSize);
     const char* finishVarKey = j.contains("finishParticleSizeVariance") ? "finishParticleSizeVariance"
                                                                          : "FinishParticleSizeVariance";
-    spread(j, "finishParticleSize", finishVarKey, t.finishScale, t.finishScaleVariation);
+    spread(j, "finishParticleSize", finishVarKey, t.finishScale, t.finishScaleVariation, startSize);
     t.scaleToFinish = true;
     spread(j, "rotationStart", "rotationStartVariance", t.rotation, t.rotationVariation);
     spread(j, "rotationEnd", "rotationEndVariance", t.finishRotation, t.finishRotationVariation);

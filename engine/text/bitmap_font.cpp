@@ -137,10 +137,10 @@ void BitmapText::draw(const DrawContext& ctx) const {
     const float left = -anchorX * width(), top = -anchorY * height();
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(letters_.size() * 4);
-    indices.reserve(letters_.size() * 6);
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     for (int i = 0; i < letterCount(); ++i) {
         const LetterLook look = letterLook(i);
         if (!look.shown || look.alpha <= 0) continue;

@@ -113,6 +113,8 @@ private:
     float lineWidth_ = 0;  // glyph pixels
     std::optional<OutEffect> effect_;
     double effectStart_ = 0;
+    mutable std::vector<SDL_Vertex> vertices_;  // reused from frame to frame
+    mutable std::vector<int> indices_;
 };
 
 std::shared_ptr<BitmapText> newBitmapText(Group* parent, const std::shared_ptr<Charset>& charset,

@@ -61,7 +61,8 @@ std::string toCapitals(const std::string& text) {
 
 void init(pk::Group* parent) {
     State& s = state();
-    s.timers.clear();
+    // Lines still pending from an earlier table must not show on the new line.
+    removeTimers(s.timers);
     library().loadCharset(kCharset, kGlyphImage, charsetSettings());
     if (s.text) s.text->removeSelf();
     s.text = library().newText(parent ? parent : &rt().stage(), kCharset, "");

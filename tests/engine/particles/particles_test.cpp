@@ -214,6 +214,13 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
     f.rt->advance(3000);
     EXPECT_NEAR(e->liveParticles(), 40, 2);  // steady state: rate x lifetime
 
+    // What a hand-written file leaves out is white, opaque and 32 pixels, not invisible.
+    const DesignerEmitter sparse = parseDesignerEmitter(nlohmann::json{{"maxParticles", 5}}, "");
+    EXPECT_FLOAT_EQ(sparse.type.alpha, 1);
+    EXPECT_FLOAT_EQ(sparse.type.finishColor.a, 1);
+    EXPECT_FLOAT_EQ(sparse.type.scale, 32);
+    EXPECT_FLOAT_EQ(sparse.type.finishScale, 32);
+
     auto empty = newEmptyEmitter();
     f.rt->stage().insert(empty);
     f.rt->advance(100);

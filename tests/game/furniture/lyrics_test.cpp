@@ -71,8 +71,13 @@ TEST(Lyrics, TheLastLineStandsThenDissolvesLeftToRightAndTheAreaStaysEmpty) {
     EXPECT_EQ(app.shown(), 5);
 }
 
-TEST(Lyrics, CleanUpRemovesTheLineAndLeavesTheModuleHarmless) {
+TEST(Lyrics, CleanUpAndInitLeaveNothingOfTheOldTable) {
     Lyrics app;
+    game::lyrics::saySentence({{"one", 1000}, {"two", 0}});
+    game::lyrics::init();
+    app.advance(2000);
+    EXPECT_EQ(app.text(), "");
+
     game::lyrics::saySentence({{"one", 1000}, {"two", 0}});
     auto text = game::lyrics::musicText();
     game::lyrics::cleanUp();
