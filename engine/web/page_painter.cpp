@@ -88,10 +88,11 @@ public:
             if (image) SDL_FreeSurface(image);
     }
 
-    bool load(const std::string& html, const std::string& folder, int widthPx) {
+    bool load(const std::string& html, const std::string& folder, int widthPx, int heightPx) {
         document_.reset();
         folder_ = folder;
         width_ = widthPx;
+        height_ = heightPx;
         document_ = litehtml::document::createFromUTF8(html.c_str(), this, &context_);
         if (!document_) return false;
         document_->render(width_);
@@ -243,7 +244,8 @@ public:
         SDL_Surface* image = bg.image.empty() ? nullptr : imageFor(bg.image);
         if (image && bg.image_size.width > 0 && bg.image_size.height > 0) {
             const int tileW = bg.image_size.width, tileH = bg.image_size.height;
-            int x0 = bg.origin_box.x + bg.position_x, y0 = bg.origin_box.y + bg.position_y;
+            // litehtml hands over the image's place on the page, origin box already applied.
+            int x0 = bg.position_x, y0 = bg.position_y;
             const bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
             const bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
             if (repeatX) x0 -= ((x0 - bg.clip_box.x) / tileW + 1) * tileW;
@@ -309,7 +311,7 @@ public:
         applyClip();
     }
 
-    void get_client_rect(litehtml::position& client) const override { client = litehtml::position(0, 0, width_, 400); }
+    void get_client_rect(litehtml::position& client) const override { client = litehtml::position(0, 0, width_, height_); }
 
     std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>&) override {
@@ -319,7 +321,7 @@ public:
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
         media.width = media.device_width = width_;
-        media.height = media.device_height = 400;
+        media.height = media.device_height = height_;
         media.color = 8;
         media.resolution = 96;
     }
@@ -400,7 +402,7 @@ private:
     PageFonts fonts_;
     litehtml::context context_;
     std::string folder_;
-    int width_ = 0;
+    int width_ = 0, height_ = 0;
     float scale_ = 1;
     std::vector<std::unique_ptr<Font>> fontsMade_;
     std::map<std::string, SDL_Surface*> images_;
@@ -413,8 +415,8 @@ PagePainter::PagePainter(Console& console, PageFonts fonts) : container_(std::ma
 
 PagePainter::~PagePainter() = default;
 
-bool PagePainter::load(const std::string& html, const std::string& folder, int widthPx) {
-    return container_->load(html, folder, widthPx);
+bool PagePainter::load(const std::string& html, const std::string& folder, int widthPx, int heightPx) {
+    return container_->load(html, folder, widthPx, heightPx);
 }
 
 bool PagePainter::loaded() const { return container_->document_ != nullptr; }

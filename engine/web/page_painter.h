@@ -24,8 +24,9 @@ public:
     PagePainter(const PagePainter&) = delete;
     PagePainter& operator=(const PagePainter&) = delete;
 
-    // html: the page's text; folder: where its images and style sheets live.
-    bool load(const std::string& html, const std::string& folder, int widthPx);
+    // html: the page's text; folder: where its images and style sheets live; the size is the
+    // viewport's, in CSS pixels.
+    bool load(const std::string& html, const std::string& folder, int widthPx, int heightPx);
     bool loaded() const;
     int pageHeight() const;  // CSS pixels
 

@@ -50,7 +50,7 @@ bool WebView::loadHTML(const std::string& html, const std::string& folder) {
     paintedScale_ = 0;
     scrollY_ = 0;
     page_.clear();
-    if (!painter_->load(html, folder, static_cast<int>(std::lround(width_)))) {
+    if (!painter_->load(html, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
         Runtime::current().console().log("web view: page could not be read");
         return false;
     }

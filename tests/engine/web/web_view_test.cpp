@@ -127,6 +127,28 @@ TEST(WebView, BordersBackgroundsAndScrolling) {
     EXPECT_FLOAT_EQ(view->scrollY(), 610) << "scrolling stops at the page's end";
 }
 
+TEST(WebView, LocalImagesAsPicturesAndBackgrounds) {
+    Fixture f;
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    IMG_SavePNG(red, (f.dir / "res/html/red.png").c_str());
+    SDL_FreeSurface(red);
+    f.writePage("pictures.html", R"(<html><body style="margin:0">
+<img src="red.png"><div style="height:100px;background-image:url(red.png);background-repeat:repeat-x"></div>
+</body></html>)");
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    ASSERT_TRUE(view->loadPage("html/pictures.html"));
+    const SDL_Color white{255, 255, 255, 255};
+    // The picture at the top left, 50 x 40.
+    EXPECT_GT(f.pixelsUnlike(white, 182, 122, 228, 158), 46 * 36 - 10);
+    EXPECT_EQ(f.pixelsUnlike(white, 235, 122, 300, 158), 0);
+    // The background band repeats across the full width, 40 high, below the picture's line.
+    const float bandTop = 120 + view->pageHeight() - 100;
+    EXPECT_GT(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 2, 780, static_cast<int>(bandTop) + 38), 600 * 34);
+    EXPECT_EQ(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 44, 780, static_cast<int>(bandTop) + 98), 0);
+    EXPECT_FALSE(f.rt->console().contains("web view:"));
+}
+
 TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {
     Fixture f;
     f.writePage("page.html", kPage);
