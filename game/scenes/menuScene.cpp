@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 #include "engine/anim/transitions.h"
 #include "engine/audio/audio.h"
@@ -25,6 +26,7 @@ constexpr float kGravity = 24;
 constexpr std::array<float, 6> kImpulses = {2, -2, 1, -1, 1.5f, -1.5f};
 // Fractions of the content area where signs 1 to 4 hang.
 constexpr std::array<pk::Point, kSigns> kGrid = {{{0.25f, 0.3f}, {0.75f, 0.3f}, {0.25f, 0.82f}, {0.75f, 0.82f}}};
+constexpr pk::Point kSignSize{379, 393};
 constexpr float kPinBelowTop = 12;
 constexpr float kPinRadius = 5;
 constexpr double kTapMs = 250;
@@ -41,6 +43,7 @@ struct Sign {
     std::shared_ptr<pk::CircleShape> support;
     std::shared_ptr<pk::Body> body, supportBody;
     std::shared_ptr<pk::Joint> pivot;
+    float halfHeight = 0;
     int touches = 0;
     std::map<int, double> touchStart;
     std::map<int, std::shared_ptr<pk::Joint>> drags;
@@ -156,9 +159,14 @@ private:
             s.image = pk::newImage(&view(), globals().menuImageSheet, std::to_string(k + 1));
             s.image->name = "sign" + std::to_string(k + 1);
             placeSign(k);
-            const float area = (s.image->width() / pk::kUnitsPerMetre) * (s.image->height() / pk::kUnitsPerMetre);
-            const float density = area > 0 ? 1 / area : 1;
-            s.body = physics.addBody(s.image, pk::BodyType::dynamicBody, {{.density = density, .isSensor = true}});
+            // A missing picture still gets a sign-sized body, so the menu works without its art.
+            const float w = s.image->width() > 0 ? s.image->width() : kSignSize.x;
+            const float h = s.image->height() > 0 ? s.image->height() : kSignSize.y;
+            s.halfHeight = h / 2;
+            const float density = 1 / ((w / pk::kUnitsPerMetre) * (h / pk::kUnitsPerMetre));
+            const std::vector<float> outline = {-w / 2, -h / 2, w / 2, -h / 2, w / 2, h / 2, -w / 2, h / 2};
+            s.body = physics.addBody(s.image, pk::BodyType::dynamicBody,
+                                     {{.density = density, .isSensor = true, .polygon = outline}});
         }
     }
 
@@ -166,7 +174,7 @@ private:
         signs_[k].image->setPosition(kGrid[k].x * 960, kGrid[k].y * 640);
     }
 
-    pk::Point pinPoint(const Sign& s) const { return {s.image->x, s.image->y - s.image->height() / 2 + kPinBelowTop}; }
+    pk::Point pinPoint(const Sign& s) const { return {s.image->x, s.image->y - s.halfHeight + kPinBelowTop}; }
 
     void hangSigns() {
         pk::Physics& physics = rt().service<pk::Physics>();

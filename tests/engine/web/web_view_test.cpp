@@ -185,8 +185,15 @@ TEST(WebView, MissingOrEmptyPagesAreRefusedQuietly) {
     EXPECT_FALSE(view->tapAt({480, 320}));
     f.writePage("broken.html", "<html><body><p>unclosed <b>tags <a href='https://x.org'>x");
     EXPECT_TRUE(view->loadPage("html/broken.html")) << "HTML forgives unclosed tags";
-    f.rt->advance(17);
     EXPECT_TRUE(f.rt->saveScreenshot((f.dir / "shot.png").string()));
+
+    // Bytes that are no HTML at all, and no UTF-8, still make a (meaningless) page, never a crash.
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+    view->loadHTML(junk, f.dir.string());
+    EXPECT_TRUE(f.rt->saveScreenshot((f.dir / "shot.png").string()));
+    view->scrollTo(-50);
+    EXPECT_FLOAT_EQ(view->scrollY(), 0);
 }
 
 }  // namespace pk
