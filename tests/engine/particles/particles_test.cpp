@@ -158,15 +158,15 @@ TEST(Particles, MotionFadesAndScreenCulling) {
         p.start(n);
     }
     p.update(16);
-    auto bounds = [&](const char* n) { return p.emitter(n)->liveParticles(); };
+    auto live = [&](const char* n) { return p.emitter(n)->liveParticles(); };
     p.update(1400);  // faders lose 0.9 of their opacity
-    EXPECT_EQ(bounds("1"), 1);
+    EXPECT_EQ(live("1"), 1);
     p.update(200);
-    EXPECT_EQ(bounds("1"), 0);
-    EXPECT_EQ(bounds("2"), 0);  // 1000 units a second upwards: off the screen
-    EXPECT_EQ(bounds("3"), 1);
-    EXPECT_EQ(bounds("4"), 1);  // slowed down before reaching the edge
-    EXPECT_EQ(bounds("0"), 1);
+    EXPECT_EQ(live("1"), 0);
+    EXPECT_EQ(live("2"), 0);  // 1000 units a second upwards: off the screen
+    EXPECT_EQ(live("3"), 1);
+    EXPECT_EQ(live("4"), 1);  // slowed down before reaching the edge
+    EXPECT_EQ(live("0"), 1);
 }
 
 TEST(Particles, DrawsOneBatchPerTexture) {
