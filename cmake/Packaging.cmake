@@ -38,7 +38,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # Depends is worked out from the libraries the binary really links, so it names the runtime
 # packages (libsdl2-2.0-0, libopenal1, …) and never a -dev one.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-depends.cmake)
 include(CPack)
 
 if(PK_TESTS)
