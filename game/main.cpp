@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/script.h"
+#include "engine/scene/scene_manager.h"
 #include "game/app.h"
 #include "game/config.h"
 
@@ -98,13 +100,28 @@ long peakResidentKb() {
     return usage.ru_maxrss;
 }
 
-bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTiming>& frames) {
+// Wall-clock milestones of a run, in ms since main() began.
+struct Milestones {
+    double firstFrame = -1, menuReady = -1;
+};
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTiming>& frames,
+                const Milestones& milestones, const pk::SceneManager& scenes) {
     nlohmann::json update = nlohmann::json::array(), render = nlohmann::json::array();
     for (const auto& f : frames) {
         update.push_back(f.updateMs);
         render.push_back(f.renderMs);
     }
-    const nlohmann::json stats = {{"frames", frames.size()}, {"updateMs", update}, {"renderMs", render},
+    const nlohmann::json stats = {{"frames", frames.size()},
+                                  {"updateMs", update},
+                                  {"renderMs", render},
+                                  {"firstFrameMs", milestones.firstFrame},
+                                  {"menuReadyMs", milestones.menuReady},
+                                  {"sceneBuildMs", scenes.buildTimes()},
                                   {"peakResidentKb", peakResidentKb()}};
     std::ofstream out(file);
     out << stats.dump();
@@ -114,6 +131,7 @@ bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTim
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Args args = parse(argc, argv);
     if (!args.error.empty()) {
         std::fprintf(stderr, "plinkaroo: %s\n%s", args.error.c_str(), kUsage);
@@ -148,13 +166,22 @@ int main(int argc, char** argv) {
         game::App app(args.app);
         pk::Runtime& rt = app.runtime();
         std::vector<pk::Runtime::FrameTiming> timings;
-        if (!args.stats.empty()) rt.setTimingSink(&timings);
+        Milestones milestones;
+        if (!args.stats.empty()) {
+            rt.setTimingSink(&timings);
+            // Checked at the start of each frame: the previous one has been drawn by then.
+            rt.addFrameHook(pk::FramePhase::afterInput, [&](double) {
+                if (milestones.firstFrame < 0 && rt.frameCount() >= 2) milestones.firstFrame = msSince(started);
+                if (milestones.menuReady < 0 && rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning())
+                    milestones.menuReady = msSince(started);
+            });
+        }
         if (!args.app.headless) {
             rt.runWindowLoop();
             return 0;
         }
         const pk::ScriptResult result = pk::runScript(rt, scriptText);
-        if (!args.stats.empty() && !writeStats(args.stats, timings))
+        if (!args.stats.empty() && !writeStats(args.stats, timings, milestones, rt.scenes()))
             std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.stats.c_str());
         if (!result.ok) {
             std::fprintf(stderr, "plinkaroo: %s\n", result.message.c_str());

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
+#include <SDL.h>
+
 #include "engine/anim/ease.h"
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
@@ -31,6 +33,7 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
         runtime_.console().log("no scene named " + name);
         return nullptr;
     }
+    const Uint64 started = SDL_GetPerformanceCounter();
     std::unique_ptr<Scene> s = it->second();
     s->name_ = name;
     s->view_ = std::make_shared<Group>();
@@ -40,6 +43,8 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
     Scene* raw = s.get();
     scenes_[name] = std::move(s);
     runtime_.guard([&] { raw->create(params); });
+    buildTimes_[name].push_back(static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
+                                static_cast<double>(SDL_GetPerformanceFrequency()));
     return raw;
 }
 

@@ -67,6 +67,9 @@ public:
     // The group that holds scene views and the overlay; objects outside it draw above scenes.
     const std::shared_ptr<Group>& viewLayer() const { return layer_; }
 
+    // Wall-clock milliseconds each build took (factory plus create), by scene, in order.
+    const std::map<std::string, std::vector<double>>& buildTimes() const { return buildTimes_; }
+
     // Steps running effects and finishes removals; called once per frame by the runtime.
     void update(double nowMs);
 
@@ -90,6 +93,7 @@ private:
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> dying_;
     std::vector<Effect> effects_;
+    std::map<std::string, std::vector<double>> buildTimes_;
     std::string current_, overlay_;
     double now_ = 0;
 };
