@@ -55,14 +55,6 @@ void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, st
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // Screen blending (1 - (1 - src)(1 - dst)) where the backend can compose it; additive otherwise.
-    const SDL_BlendMode screen = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetRenderDrawBlendMode(renderer_, screen) == 0) {
-        screenBlend_ = screen;
-        screenBlendSupported_ = true;
-    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -103,7 +95,10 @@ void Renderer::finish() {
 SDL_BlendMode Renderer::sdlBlend(BlendMode blend) const {
     switch (blend) {
         case BlendMode::add: return SDL_BLENDMODE_ADD;
-        case BlendMode::screen: return screenBlend_;
+        // True screen blending, 1 - (1 - src)(1 - dst), cannot honour a picture's opacity with
+        // straight-alpha textures: its faint edges would darken what lies below. Lightening by
+        // the opacity-weighted colour is the close, safe stand-in.
+        case BlendMode::screen: return SDL_BLENDMODE_ADD;
         case BlendMode::multiply: return SDL_BLENDMODE_MOD;
         case BlendMode::normal: break;
     }

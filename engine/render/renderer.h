@@ -75,8 +75,6 @@ private:
     Letterbox letterbox_;
     Affine contentToPixels_;
     bool software_ = false;
-    SDL_BlendMode screenBlend_ = SDL_BLENDMODE_ADD;
-    bool screenBlendSupported_ = false;
     int drawCalls_ = 0;
 };
 
