@@ -97,7 +97,7 @@ SDL_BlendMode Renderer::sdlBlend(BlendMode blend) const {
         case BlendMode::add: return SDL_BLENDMODE_ADD;
         // True screen blending, 1 - (1 - src)(1 - dst), cannot honour a picture's opacity with
         // straight-alpha textures: its faint edges would darken what lies below. Lightening by
-        // the opacity-weighted colour is the close, safe stand-in.
+        // the opacity-weighted colour comes close and keeps that opacity.
         case BlendMode::screen: return SDL_BLENDMODE_ADD;
         case BlendMode::multiply: return SDL_BLENDMODE_MOD;
         case BlendMode::normal: break;
