@@ -50,5 +50,5 @@ if(PK_TESTS)
                    -D WORK_DIR=${CMAKE_BINARY_DIR}/tests/packaging
                    -P ${CMAKE_SOURCE_DIR}/tests/packaging/deb_test.cmake)
   set_tests_properties(Packaging.DebInstallsAndRunsFromAnywhere PROPERTIES
-                       ENVIRONMENT "${PK_TEST_ENV}" TIMEOUT 120)
+                       ENVIRONMENT "${PK_TEST_ENV}" TIMEOUT 60)
 endif()
