@@ -15,10 +15,10 @@
 
 namespace skeleton_test {
 
-// root -> body -> arm. The arm's slot is tinted; a hat changes with the skin; a bounding box
-// hangs on the arm. "wave" turns the arm from 0 to 90 degrees in one second, "hold" keeps it at
-// 90, "rest" at 0; "drop" (0.5 s) hides the hat at 0.25 s; "front" brings the body in front of
-// the arm and the hat.
+// root -> body -> arm. The arm's slot is tinted; a hat changes with the skin; a right-angled
+// triangle (corner at the arm's origin) is the arm's bounding box. "wave" turns the arm from 0
+// to 90 degrees in one second, "hold" keeps it at 90, "rest" at 0; "drop" (0.5 s) hides the hat
+// at 0.25 s; "front" brings the body in front of the arm and the hat.
 inline const char* const kRig = R"({
  "skeleton": {"spine": "3.8.99", "width": 100, "height": 100},
  "bones": [
@@ -36,7 +36,7 @@ inline const char* const kRig = R"({
   "default": {
    "body": {"body": {"width": 20, "height": 30}},
    "arm": {"arm": {"x": 5, "width": 10, "height": 4}, "glove": {"width": 6, "height": 6}},
-   "box": {"armBox": {"type": "boundingbox", "vertexCount": 4, "vertices": [0, -2, 10, -2, 10, 4, 0, 4]}}
+   "box": {"armBox": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 0, 6]}}
   },
   "red": {"hat": {"hat": {"name": "hat-red", "width": 8, "height": 8}}},
   "blue": {"hat": {"hat": {"name": "hat-blue", "width": 8, "height": 8}}}

@@ -54,7 +54,7 @@ TEST(SkeletonFile, ReadsEverythingAtTheLoadScaleInFileOrder) {
     const Attachment* box = data->defaultSkin->find(3, "armBox");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->type, AttachmentType::boundingBox);
-    EXPECT_EQ(box->vertices, (std::vector<float>{0, -4, 20, -4, 20, 8, 0, 8}));
+    EXPECT_EQ(box->vertices, (std::vector<float>{0, 0, 20, 0, 0, 12}));
 }
 
 TEST(SkeletonFile, ReadsTheListFormOfSkins) {
