@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "Usage: plinkaroo [options]\n"
     "  --headless             run without a window: software renderer, silent audio, virtual clock\n"
     "  --script FILE          headless: run the commands in FILE (wait, tap, touch, drag, key, shot,\n"
-    "                         dump, expect-scene, resize)\n"
+    "                         dump, expect-scene, resize, tap-name, tap-sound)\n"
     "  --size WxH             screen size in pixels (default 960x640)\n"
     "  --documents DIR        folder of the saved record\n"
     "  --resources DIR        resource folder (default: next to the binary, then the install prefix)\n"
@@ -48,10 +48,12 @@ struct Args {
 
 std::string defaultDocuments() {
     namespace fs = std::filesystem;
+    // XDG: a relative XDG_DATA_HOME is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "plinkaroo").string();
     const char* home = std::getenv("HOME");
-    fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home ? home : ".") / ".local" / "share";
-    return (base / "plinkaroo").string();
+    if (home && fs::path(home).is_absolute()) return (fs::path(home) / ".local" / "share" / "plinkaroo").string();
+    return (fs::temp_directory_path() / "plinkaroo").string();
 }
 
 Args parse(int argc, char** argv) {

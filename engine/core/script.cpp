@@ -4,7 +4,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 
@@ -49,6 +51,46 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             rt.advance(std::max(Runtime::kFrameMs, hold));
             rt.input().queueTouch(1, TouchPhase::ended, x, y);
             rt.step();
+        } else if (cmd == "tap-name") {
+            // Taps the centre of the first object of that name.
+            std::string name;
+            double hold = 50;
+            if (!(in >> name)) return fail("tap-name needs a name");
+            in >> hold;
+            const auto obj = rt.stage().find(name);
+            if (!obj) return fail("no object named " + name);
+            const Bounds b = obj->contentBounds();
+            const float x = (b.xMin + b.xMax) * 0.5f, y = (b.yMin + b.yMax) * 0.5f;
+            rt.input().queueTouch(1, TouchPhase::began, x, y);
+            rt.advance(std::max(Runtime::kFrameMs, hold));
+            rt.input().queueTouch(1, TouchPhase::ended, x, y);
+            rt.step();
+        } else if (cmd == "tap-sound") {
+            // Touches the named object and counts the frames until a channel starts to play.
+            std::string name;
+            if (!(in >> name)) return fail("tap-sound needs a name");
+            const auto obj = rt.stage().find(name);
+            if (!obj) return fail("no object named " + name);
+            auto playing = [&] {
+                std::vector<bool> on;
+                for (int c = 1; c <= Audio::kChannels; ++c) on.push_back(rt.audio().channelInfo(c).playing);
+                return on;
+            };
+            const std::vector<bool> before = playing();
+            const Bounds b = obj->contentBounds();
+            const float x = (b.xMin + b.xMax) * 0.5f, y = (b.yMin + b.yMax) * 0.5f;
+            rt.input().queueTouch(1, TouchPhase::began, x, y);
+            int frames = 0;
+            bool heard = false;
+            while (!heard && frames < 60) {
+                rt.step();
+                ++frames;
+                const std::vector<bool> now = playing();
+                for (size_t c = 0; c < now.size(); ++c) heard = heard || (now[c] && !before[c]);
+            }
+            rt.input().queueTouch(1, TouchPhase::ended, x, y);
+            rt.step();
+            rt.console().log(heard ? "tap-to-sound: " + std::to_string(frames) + " frames" : "tap-to-sound: none");
         } else if (cmd == "touch") {
             int id = 0;
             std::string phaseName;
