@@ -105,6 +105,7 @@ bool SkeletonHelper::build(const SkeletonHelperOptions& options) {
 }
 
 std::shared_ptr<pk::DisplayObject> SkeletonHelper::makeImage(const pk::Attachment& attachment) {
+    if (sheet_->frameCount() == 0) return nullptr;  // the sheet's loader has said why
     const auto frame = sheet_->frameIndex(attachment.name);
     if (!frame) {
         if (missingFrames_.insert(attachment.name).second)
