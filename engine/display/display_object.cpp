@@ -19,6 +19,23 @@ const char* touchPhaseName(TouchPhase phase) {
     return "?";
 }
 
+SDL_Color vertexColor(const Color& c, float alpha) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha)};
+}
+
+void drawTexturedQuad(const DrawContext& ctx, const Texture* texture, const Point (&quad)[4],
+                      const float (&uv)[4][2], const Color& color, BlendMode blend) {
+    const SDL_Color bytes = vertexColor(color, ctx.alpha);
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) {
+        const Point p = ctx.world.apply(quad[i]);
+        verts[i] = SDL_Vertex{{p.x, p.y}, bytes, {uv[i][0], uv[i][1]}};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    ctx.renderer.drawGeometry(texture, verts, kIndices, blend);
+}
+
 void DisplayObject::setDefaultAnchor(float ax, float ay) {
     gDefaultAnchorX = ax;
     gDefaultAnchorY = ay;

@@ -34,6 +34,13 @@ struct DrawContext {
     float alpha = 1;
 };
 
+// A colour as vertex bytes, its opacity multiplied by `alpha`.
+SDL_Color vertexColor(const Color& c, float alpha);
+// Draws a texture onto a quad given in the object's local frame, corners in the order top-left,
+// bottom-left, bottom-right, top-right, with texture coordinates from 0 to 1.
+void drawTexturedQuad(const DrawContext& ctx, const Texture* texture, const Point (&quad)[4],
+                      const float (&uv)[4][2], const Color& color, BlendMode blend);
+
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject();

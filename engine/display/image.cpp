@@ -64,15 +64,7 @@ void Image::draw(const DrawContext& ctx) const {
                            {right + corners[4], bottom + corners[5]},
                            {right + corners[6], top + corners[7]}};
     const float uv[4][2] = {{u0 / tw, v0 / th}, {u0 / tw, v1 / th}, {u1 / tw, v1 / th}, {u1 / tw, v0 / th}};
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const SDL_Color color{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a * ctx.alpha)};
-    SDL_Vertex verts[4];
-    for (int i = 0; i < 4; ++i) {
-        const Point p = ctx.world.apply(quad[i]);
-        verts[i] = SDL_Vertex{{p.x, p.y}, color, {uv[i][0], uv[i][1]}};
-    }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    ctx.renderer.drawGeometry(texture_.get(), verts, kIndices, blend);
+    drawTexturedQuad(ctx, texture_.get(), quad, uv, tint, blend);
 }
 
 std::shared_ptr<Image> newImage(Group* parent, const std::string& path) {

@@ -8,8 +8,7 @@ namespace {
 
 SDL_Vertex vertex(const Affine& m, Point p, const Color& c, float alpha) {
     const Point q = m.apply(p);
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return SDL_Vertex{{q.x, q.y}, {byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha)}, {0, 0}};
+    return SDL_Vertex{{q.x, q.y}, vertexColor(c, alpha), {0, 0}};
 }
 
 float cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }

@@ -35,17 +35,9 @@ float Text::height() const {
 void Text::drawTexture(const DrawContext& ctx, float dx, float dy, const Color& c) const {
     const float w = texture_->pixelWidth / texture_->pixelScale, h = texture_->pixelHeight / texture_->pixelScale;
     const float left = -anchorX * w + dx, top = -anchorY * h + dy;
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const SDL_Color color{byte(c.r), byte(c.g), byte(c.b), byte(c.a * ctx.alpha)};
     const Point quad[4] = {{left, top}, {left, top + h}, {left + w, top + h}, {left + w, top}};
     const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    SDL_Vertex verts[4];
-    for (int i = 0; i < 4; ++i) {
-        const Point p = ctx.world.apply(quad[i]);
-        verts[i] = SDL_Vertex{{p.x, p.y}, color, {uv[i][0], uv[i][1]}};
-    }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    ctx.renderer.drawGeometry(texture_.get(), verts, kIndices, blend);
+    drawTexturedQuad(ctx, texture_.get(), quad, uv, c, blend);
 }
 
 void Text::draw(const DrawContext& ctx) const {

@@ -113,14 +113,7 @@ void WebView::draw(const DrawContext& ctx) const {
     const float u1 = std::min(1.0f, width_ * scale / texW);
     const Point quad[4] = {{left, top}, {left, top + shownH}, {left + width_, top + shownH}, {left + width_, top}};
     const float uv[4][2] = {{0, v0}, {0, v1}, {u1, v1}, {u1, v0}};
-    const SDL_Color color{255, 255, 255, static_cast<Uint8>(std::clamp(ctx.alpha, 0.0f, 1.0f) * 255 + 0.5f)};
-    SDL_Vertex verts[4];
-    for (int i = 0; i < 4; ++i) {
-        const Point p = ctx.world.apply(quad[i]);
-        verts[i] = SDL_Vertex{{p.x, p.y}, color, {uv[i][0], uv[i][1]}};
-    }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    ctx.renderer.drawGeometry(texture_.get(), verts, kIndices, blend);
+    drawTexturedQuad(ctx, texture_.get(), quad, uv, Color{1, 1, 1, 1}, blend);
 }
 
 std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float width, float height) {
