@@ -70,8 +70,7 @@ TrackEntry* AnimationState::addAnimation(int track, const std::string& name, boo
     if (!entry) return nullptr;
     TrackEntry* last = t.current.get();
     while (last->next) last = last->next.get();
-    entry->startAfter = delay > 0 ? delay : last->animation->duration + delay;
-    if (last == t.current.get()) entry->startAfter = std::max(entry->startAfter, 0.0f);
+    entry->startAfter = std::max(0.0f, delay > 0 ? delay : last->animation->duration + delay);
     last->next = entry;
     return entry.get();
 }
