@@ -1,0 +1,623 @@
+// The bus's passengers and parts: how they are put together and how they act out the verses.
+#include <algorithm>
+
+#include "engine/core/runtime.h"
+#include "engine/particles/particles.h"
+#include "game/globals.h"
+#include "game/libs/colortransition.h"
+#include "game/song1/busSceneObj.h"
+#include "game/song1/busSceneObj_internal.h"
+
+namespace game {
+
+using namespace busSceneObj::detail;
+using busSceneObj::after;
+
+namespace {
+
+pk::Particles& particles() { return rt().service<pk::Particles>(); }
+
+pk::TweenOptions timed(double ms, pk::Ease ease = pk::Ease::linear, double delay = 0) {
+    pk::TweenOptions o;
+    o.time = ms;
+    o.ease = ease;
+    o.delay = delay;
+    return o;
+}
+
+pk::TweenOptions then(pk::TweenOptions o, std::function<void()> fn) {
+    o.onComplete = std::move(fn);
+    return o;
+}
+
+pk::TweenProps turnTo(float degrees) {
+    pk::TweenProps p;
+    p.rotation = degrees;
+    return p;
+}
+
+pk::TweenProps scaled(float s) {
+    pk::TweenProps p;
+    p.xScale = p.yScale = s;
+    return p;
+}
+
+pk::TweenProps moved(pk::Point to) {
+    pk::TweenProps p;
+    p.x = to.x;
+    p.y = to.y;
+    return p;
+}
+
+std::shared_ptr<pk::Group> figureGroup(pk::Group* parent, const std::string& name, float x, float y) {
+    auto g = pk::newGroup(parent);
+    g->name = name;
+    g->setPosition(x, y);
+    return g;
+}
+
+void setAnchor(pk::DisplayObject& o, float ax, float ay) {
+    // Keeps the picture where it was: the position moves to the new anchor point.
+    const float w = o.width() * o.xScale, h = o.height() * o.yScale;
+    o.x += (ax - o.anchorX) * w;
+    o.y += (ay - o.anchorY) * h;
+    o.anchorX = ax, o.anchorY = ay;
+}
+
+}  // namespace
+
+void BusWorld::buildPassengers() {
+    pk::Group* b = bus.get();
+    const auto tappable = [this](const std::shared_ptr<pk::DisplayObject>& o, const std::string& name) {
+        o->name = name;
+        o->onTouch = [this](const pk::TouchEvent& e) { return touch(e); };
+    };
+
+    people_ = busImage(b, "people", -190, -85);
+    tappable(people_, "people");
+
+    // Mom with the baby in her arms.
+    mom_ = {figureGroup(b, "momGroup", 0, -95), "mom", {4, 14}};
+    pk::Group* m = mom_.group.get();
+    busImage(m, "mom", 0, 0);
+    momMouth_ = busImage(m, "mom-mouth-normal", 0, -14);
+    momMouthShh_ = busImage(m, "mom-mouth-shh", 0, -14);
+    momMouthShh_->visible = false;
+    momArm_ = busImage(m, "mom-arm", 0, 0);
+    momArm_->anchorX = 8.0f / 70, momArm_->anchorY = 8.0f / 50;
+    momArm_->setPosition(-30, 17);
+    momArmShh_ = busImage(m, "mom-arm-shh", 0, 0);
+    momArmShh_->anchorX = 8.0f / 50, momArmShh_->anchorY = 8.0f / 64;
+    momArmShh_->setPosition(-30, 17);
+    momArmShh_->visible = false;
+    busImage(m, "mom-hair", 0, -45);
+    babyEyes_ = busImage(m, "baby-eyes", 30, 21);
+    babyEyesCry_ = busImage(m, "baby-eyes-cry", 30, 21);
+    babyEyesCry_->visible = false;
+    babyMouth_ = busImage(m, "baby-mouth", 30, 32);
+    babyMouthCry_ = busImage(m, "baby-mouth-cry", 30, 32);
+    babyMouthCry_->visible = false;
+    babyTears_ = busImage(m, "baby-tears", 36, 28);
+    babyTears_->alpha = 0;
+    tappable(touchCircle(m, "mom", 0, -30, 65), "mom");
+    tappable(touchCircle(m, "baby", 30, 25, 40), "baby");
+
+    // Dad tips his hat; his head tilts about his neck.
+    dad_ = {figureGroup(b, "dadGroup", -165, -80), "dad", {3, 13}};
+    pk::Group* d = dad_.group.get();
+    auto dadBody = busImage(d, "dad-body", 0, 25);
+    tappable(dadBody, "daddy");
+    dadArm_ = busImage(d, "dad-arm", 0, 0);
+    dadArm_->anchorX = 6.0f / 100;
+    dadArm_->setPosition(-38, 0);
+    dadArm_->rotation = 40;
+    dadHead_ = figureGroup(d, "daddy", 0, -10);
+    tappable(dadHead_, "daddy");
+    busImage(dadHead_.get(), "dad-head", 0, -45);
+    dadEyes_ = busImage(dadHead_.get(), "dad-eyes", 0, -48);
+    dadEyesWink_ = busImage(dadHead_.get(), "dad-eyes-wink", 0, -48);
+    dadEyesWink_->visible = false;
+    dadHat_ = busImage(dadHead_.get(), "dad-hat", 0, -90);
+    setAnchor(*dadHat_, 0.08f, 0.85f);
+
+    // The old lady with her dog and the snore emitter's own group.
+    oldLady_ = {figureGroup(b, "oldLadyGroup", -358, -100), "oldlady", {2, 12}};
+    pk::Group* o = oldLady_.group.get();
+    tappable(busImage(o, "old-lady", 0, 0), "oldlady");
+    oldLadyFace_ = busImage(o, "old-lady-face", 0, -22);
+    oldLadyFaceSleep_ = busImage(o, "old-lady-face-sleep", 0, -22);
+    oldLadyFaceSleep_->visible = false;
+    busImage(o, "old-lady-hat", 0, -68);
+    oldLadyDog_ = busImage(o, "old-lady-dog", 28, 50);
+    tappable(touchRect(o, "dog", 28, 50, 90, 42, -10), "dog");
+    zzzGroup_ = pk::newGroup(o);
+    zzzGroup_->name = "zzzGroup";
+
+    // The driver, and his thumb for "move on back".
+    driver_ = {figureGroup(b, "driverGroup", 320, -100), "driver", {3, 12}, true};
+    pk::Group* r = driver_.group.get();
+    tappable(busImage(r, "driver", 0, 0), "driver");
+    driverArm_ = busImage(r, "driver-arm", 0, 0);
+    driverArm_->anchorX = driverArm_->anchorY = 8.0f / 60;
+    driverArm_->setPosition(25, 20);
+    driverArmThumb_ = busImage(r, "driver-arm-thumb", 0, 0);
+    driverArmThumb_->anchorY = 0.1f;
+    driverArmThumb_->setPosition(25, 20);
+    driverArmThumb_->visible = false;
+
+    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) f->rest = {f->group->x, f->group->y};
+}
+
+void BusWorld::buildFront() {
+    pk::Group* b = bus.get();
+    const auto tappable = [this](const std::shared_ptr<pk::DisplayObject>& o, const std::string& name) {
+        o->name = name;
+        o->onTouch = [this](const pk::TouchEvent& e) { return touch(e); };
+    };
+
+    busImage(b, "steering-wheel", 388, -40);
+    wiperImage_ = busImage(b, "wiper", 420, -30);
+    wiperImage_->anchorY = 1;
+    auto wiperRegion = touchRect(b, "wiper", 420, -30, 60, 150, 15);
+    wiperRegion->anchorY = 1;
+    tappable(wiperRegion, "wiper");
+
+    body_ = busImage(b, "bus", 0, 0);
+    body_->name = "busBody";
+    body_->setScale(2);
+    auto front = busImage(b, "windows-front", 4, -108);
+    front->setScale(2);
+    front->blend = pk::BlendMode::add;
+
+    hornImage_ = busImage(b, "horn", 430, -252);
+    tappable(hornImage_, "horn");
+
+    light_ = busImage(b, "light", 455, 12);
+    light_->anchorX = 0;
+    light_->setScale(3);
+    light_->rotation = 22;
+    light_->blend = pk::BlendMode::add;
+    light_->visible = false;
+    headlightOpen_ = busImage(b, "headlight-open", 440, 12);
+    tappable(headlightOpen_, "headlight");
+    headlightEye_ = busImage(b, "headlight-open-eye", 440, 12);
+    headlightClosed_ = busImage(b, "headlight-closed", 440, 12);
+    headlightClosed_->visible = false;
+
+    monkey_ = busImage(b, "monkey", -300, -270);
+    tappable(monkey_, "monkey");
+
+    auto box = pk::newRect(b, 0, 0, body_->width() * 4 + 100, body_->height() * 4 + 100);
+    box->visible = false;
+
+    // Double doors folding outwards: each group turns about its outer edge.
+    doorLeft_ = figureGroup(b, "doorLeft", 96, -15);
+    doorLeftImage_ = busImage(doorLeft_.get(), "door-left", 32, 0);
+    doorLeftImage_->setScale(2);
+    busImage(doorLeft_.get(), "door-window", 32, -110)->setScale(2);
+    doorRight_ = figureGroup(b, "doorRight", 224, -15);
+    doorRightImage_ = busImage(doorRight_.get(), "door-right", -32, 0);
+    doorRightImage_->setScale(2);
+    busImage(doorRight_.get(), "door-window", -32, -110)->setScale(2);
+    tappable(doorLeft_, "doors");
+    tappable(doorRight_, "doors");
+
+    const colortransition::Rgb busColour{244 / 255.0f, 246 / 255.0f, 209 / 255.0f};
+    for (const auto& piece : {body_, doorLeftImage_, doorRightImage_, headlightClosed_, headlightOpen_})
+        colortransition::setTint(*piece, busColour);
+}
+
+Figure* BusWorld::figureFor(const std::string& name) {
+    if (name == "mom") return &mom_;
+    if (name == "dad") return &dad_;
+    if (name == "oldlady") return &oldLady_;
+    if (name == "driver") return &driver_;
+    return nullptr;
+}
+
+void BusWorld::playAnimation(const std::string& kind, int count, double time) {
+    if (kind == "door") door(count, time);
+    else if (kind == "baby") baby(count);
+    else if (kind == "oldlady") {
+        particles().start("E_zzz");
+        oldLadyFace_->visible = false;
+        oldLadyFaceSleep_->visible = true;
+        playEffect("snore");
+        trans["oldlady"] = after(count == 1 ? 2000 : 3200, [this] {
+            particles().stop("E_zzz");
+            oldLadyFace_->visible = true;
+            oldLadyFaceSleep_->visible = false;
+            clearMark("oldlady");
+        });
+    } else if (kind == "dog") dog(count);
+    else if (kind == "mom") mom(count);
+    else if (kind == "horn") horn(count, time);
+    else if (kind == "driver") driver(count);
+    else if (kind == "people") people(count);
+    else if (kind == "wiper") wiper(count, time);
+    else if (kind == "daddy") daddy(count);
+}
+
+// ---- passengers: the figure and the free groups bob between two spots -------------------------
+
+void BusWorld::people(int count) {
+    peopleSteps_ = 4 * std::max(1, count);
+    peopleRest_ = {people_->x, people_->y};
+    peopleJoined_.clear();
+    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) f->rest = {f->group->x, f->group->y};
+    peopleStep(1);
+}
+
+void BusWorld::peopleStep(int step) {
+    // A, B, B, A, A, B, … and the last step back to rest.
+    const int phase = (step - 1) % 4;
+    const float side = step == peopleSteps_ ? 0.0f : (phase == 0 || phase == 3 ? -1.0f : 1.0f);
+    const bool odd = step % 2 == 1;
+    const pk::Point figureOffset{6, 12};
+
+    const auto target = [side](pk::Point rest, pk::Point offset, bool mirrored) {
+        return pk::Point{rest.x + side * (mirrored ? -offset.x : offset.x), rest.y + side * offset.y};
+    };
+
+    pk::TweenOptions o = timed(random(200, 300), pk::Ease::linear, odd ? random(0, 80) : random(50, 150));
+    o.onComplete = [this, step] {
+        if (step < peopleSteps_) return peopleStep(step + 1);
+        clearMark("people");
+        for (Figure* f : peopleJoined_) {
+            f->upAndDown = false;
+            clearMark(f->mark);
+        }
+        peopleJoined_.clear();
+    };
+    trans["people"] = to(people_, moved(target(peopleRest_, figureOffset, false)), o);
+
+    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) {
+        const bool joins = odd && !f->upAndDown && !busy(f->mark) && !f->bouncing;
+        if (joins) {
+            f->upAndDown = true;
+            trans[f->mark] = trans["people"];
+            peopleJoined_.push_back(f);
+        }
+        if (!f->upAndDown || (odd && !joins)) continue;
+        to(f->group, moved(target(f->rest, f->offset, f->mirrored)),
+           timed(random(200, 300), pk::Ease::linear, joins ? random(0, 50) : random(50, 150)));
+    }
+}
+
+// ---- the other animations, one per kind ------------------------------------------------------
+
+void BusWorld::door(int cycles, double time) {
+    if (cycles <= 0) {
+        clearMark("door");
+        clearMark("door2");
+        return;
+    }
+    playEffect("dooropen");
+    pk::TweenProps open;
+    open.xScale = -0.5f;
+    pk::TweenProps shut;
+    shut.xScale = 1;
+    const pk::TweenOptions ease = timed(time, pk::Ease::inOutQuad);
+    trans["door2"] = to(doorRight_, open, ease);
+    trans["door"] = to(doorLeft_, open, then(ease, [this, cycles, time, shut, ease] {
+        after(time * 0.7, [] { playEffect("doorclose"); });
+        trans["door2"] = to(doorRight_, shut, ease);
+        trans["door"] = to(doorLeft_, shut, then(ease, [this, cycles, time] { door(cycles - 1, time); }));
+    }));
+}
+
+void BusWorld::baby(int wails) {
+    const int run = ++babyRun_;
+    rt().transitions().cancelTarget(babyMouthCry_.get());
+    babyMouthCry_->setScale(1);
+    babyEyes_->visible = babyMouth_->visible = false;
+    babyEyesCry_->visible = babyMouthCry_->visible = true;
+    playEffect("baby");
+
+    babyTearLoop_ = true;
+    const pk::Point tearSpot{36, 28};
+    std::shared_ptr<std::function<void()>> tear = std::make_shared<std::function<void()>>();
+    *tear = [this, run, tearSpot, weakTear = std::weak_ptr<std::function<void()>>(tear)] {
+        if (run != babyRun_ || !babyTearLoop_) return;
+        rt().transitions().cancelTarget(babyTears_.get());
+        babyTears_->setPosition(tearSpot.x, tearSpot.y);
+        babyTears_->alpha = 1;
+        pk::TweenProps p;
+        p.alpha = 0;
+        p.x = tearSpot.x - 10;
+        p.y = tearSpot.y + 20;
+        to(babyTears_, p, then(timed(1000, pk::Ease::inQuad, 200), [weakTear] {
+               if (auto next = weakTear.lock()) (*next)();
+           }));
+    };
+    (*tear)();
+
+    // Three pulses of the crying mouth make one wail.
+    const auto wail = std::make_shared<std::function<void(int, int)>>();
+    *wail = [this, run, wails, tear, weakWail = std::weak_ptr<std::function<void(int, int)>>(wail)](int n, int pulse) {
+        if (run != babyRun_) return;
+        auto self = weakWail.lock();
+        if (!self) return;
+        to(babyMouthCry_, scaled(1.2f), then(timed(120), [this, run, n, pulse, self, wails, tear] {
+               to(babyMouthCry_, scaled(1), then(timed(120), [this, run, n, pulse, self, wails, tear] {
+                      if (run != babyRun_) return;
+                      if (pulse < 3) return (*self)(n, pulse + 1);
+                      if (n < wails) {
+                          after(150, [self, n] { (*self)(n + 1, 1); });
+                          return;
+                      }
+                      babyTearLoop_ = false;
+                      after(500, [this, run] {
+                          if (run != babyRun_) return;
+                          babyEyes_->visible = babyMouth_->visible = true;
+                          babyEyesCry_->visible = babyMouthCry_->visible = false;
+                      });
+                  }));
+           }));
+    };
+    after(150, [wail] { (*wail)(1, 1); });
+}
+
+void BusWorld::mom(int shushes) {
+    const int run = ++momRun_;
+    rt().transitions().cancelTarget(momMouthShh_.get());
+    rt().transitions().cancelTarget(momArmShh_.get());
+    momMouth_->visible = momArm_->visible = false;
+    momMouthShh_->visible = momArmShh_->visible = true;
+    momMouthShh_->setScale(1);
+    momArmShh_->rotation = 0;
+    if (shushes == 1) playEffect("mama");
+
+    const auto pulse = std::make_shared<std::function<void(int, int)>>();
+    *pulse = [this, run, shushes, weak = std::weak_ptr<std::function<void(int, int)>>(pulse)](int n, int p) {
+        auto self = weak.lock();
+        if (run != momRun_ || !self) return;
+        to(momArmShh_, turnTo(-105), timed(170));
+        to(momMouthShh_, scaled(1.5f), then(timed(170), [this, run, n, p, self, shushes] {
+               to(momArmShh_, turnTo(p == 3 ? -95 : -100), timed(170));
+               to(momMouthShh_, scaled(1), then(timed(170), [this, run, n, p, self, shushes] {
+                      if (run != momRun_) return;
+                      if (p < 3) return (*self)(n, p + 1);
+                      if (n < shushes) {
+                          after(110, [self, n] { (*self)(n + 1, 1); });
+                          return;
+                      }
+                      momMouth_->visible = true;
+                      momMouthShh_->visible = false;
+                      to(momArmShh_, turnTo(0), then(timed(400), [this, run] {
+                             if (run != momRun_) return;
+                             momArm_->visible = true;
+                             momArmShh_->visible = false;
+                         }));
+                  }));
+           }));
+    };
+    to(momArmShh_, turnTo(-95), then(timed(300), [pulse] { (*pulse)(1, 1); }));
+}
+
+void BusWorld::dog(int barks) {
+    const pk::Point rest{oldLadyDog_->x, oldLadyDog_->y};
+    const auto hop = std::make_shared<std::function<void(int, int)>>();
+    *hop = [this, rest, barks, weak = std::weak_ptr<std::function<void(int, int)>>(hop)](int bark, int n) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (n == 1) playEffect("dog1");
+        const pk::Point up{rest.x + random(-20, 5), rest.y - random(30, 45)};
+        trans["dog"] = to(oldLadyDog_, moved(up), then(timed(160, pk::Ease::outExpo), [this, rest, bark, n, self, barks] {
+                              trans["dog"] = to(oldLadyDog_, moved(rest), then(timed(160, pk::Ease::inExpo), [this, bark, n, self, barks] {
+                                                    if (n < 3) return (*self)(bark, n + 1);
+                                                    if (bark < barks) {
+                                                        trans["dog"] = after(150, [self, bark] { (*self)(bark + 1, 1); });
+                                                        return;
+                                                    }
+                                                    clearMark("dog");
+                                                }));
+                          }));
+    };
+    (*hop)(1, 1);
+}
+
+void BusWorld::horn(int beeps, double time) {
+    if (beeps <= 0) return clearMark("horn");
+    playEffect("beep");
+    pk::TweenProps open;
+    open.corners[5] = 10;   // lower right corner down
+    open.corners[7] = -10;  // upper right corner up
+    pk::TweenProps back;
+    back.corners[5] = 0;
+    back.corners[7] = 0;
+    trans["horn"] = to(hornImage_, open, then(timed(time), [this, beeps, time, back] {
+                           trans["horn"] = to(hornImage_, back, then(timed(time * 0.75), [this, beeps, time] {
+                                                  horn(beeps - 1, time);
+                                              }));
+                       }));
+}
+
+void BusWorld::driver(int waves) {
+    driverArm_->visible = false;
+    driverArmThumb_->visible = true;
+    const auto wave = std::make_shared<std::function<void(int)>>();
+    *wave = [this, waves, weak = std::weak_ptr<std::function<void(int)>>(wave)](int n) {
+        auto self = weak.lock();
+        if (!self) return;
+        trans["driver"] = to(driverArmThumb_, turnTo(-160), then(timed(600, pk::Ease::outQuad), [this, n, self, waves] {
+                                 trans["driver"] = to(driverArmThumb_, turnTo(0), then(timed(200, pk::Ease::linear, 200), [this, n, self, waves] {
+                                                          if (n < waves) return (*self)(n + 1);
+                                                          driverArm_->visible = true;
+                                                          driverArmThumb_->visible = false;
+                                                          clearMark("driver");
+                                                      }));
+                             }));
+    };
+    (*wave)(1);
+}
+
+void BusWorld::wiper(int strokes, double time) {
+    if (strokes <= 0) return clearMark("wiper");
+    playEffect("wiper");
+    const float target = wiperImage_->rotation == 20 ? 0.0f : 20.0f;
+    trans["wiper"] = to(wiperImage_, turnTo(target), then(timed(time), [this, strokes, time] {
+                            wiper(strokes - 1, time);
+                        }));
+}
+
+void BusWorld::daddy(int tips) {
+    to(dadHead_, turnTo(8), timed(300));
+    const auto tip = std::make_shared<std::function<void(int)>>();
+    *tip = [this, tips, weak = std::weak_ptr<std::function<void(int)>>(tip)](int n) {
+        auto self = weak.lock();
+        if (!self) return;
+        const float hat = dadHat_->rotation, arm = dadArm_->rotation;
+        to(dadArm_, turnTo(arm - 7), timed(250, pk::Ease::linear, 200));
+        trans["dad"] = to(dadHat_, turnTo(hat - 7), then(timed(250, pk::Ease::linear, 400), [this, n, self, tips, hat, arm] {
+                              to(dadArm_, turnTo(arm), timed(250));
+                              trans["dad"] = to(dadHat_, turnTo(hat), then(timed(250), [this, n, self, tips] {
+                                                    if (n < tips) return (*self)(n + 1);
+                                                    to(dadHead_, turnTo(0), timed(300));
+                                                    trans["dad"] = to(dadArm_, turnTo(40), then(timed(300), [this] {
+                                                                          clearMark("dad");
+                                                                          after(250, [this] {
+                                                                              dadEyes_->visible = false;
+                                                                              dadEyesWink_->visible = true;
+                                                                              after(150, [this] {
+                                                                                  dadEyes_->visible = true;
+                                                                                  dadEyesWink_->visible = false;
+                                                                              });
+                                                                          });
+                                                                      }));
+                                                }));
+                          }));
+    };
+    trans["dad"] = to(dadArm_, turnTo(-72), then(timed(300), [tip] { (*tip)(1); }));
+}
+
+// ---- hop of a passenger group during its verse ----------------------------------------------
+
+void BusWorld::doBounce(Figure& figure, float xStep, float yStep) {
+    figure.rest = {figure.group->x, figure.group->y};
+    figure.bouncing = true;
+    const auto hop = std::make_shared<std::function<void()>>();
+    *hop = [this, &figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
+        auto self = weak.lock();
+        if (!self || !figure.bouncing) return;
+        const pk::Point up{figure.rest.x + xStep, figure.rest.y + yStep + random(-2, 2)};
+        figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [this, &figure, self] {
+                                    figure.bounceTrans = to(figure.group, moved(figure.rest), then(timed(300), [self] { (*self)(); }));
+                                }));
+    };
+    (*hop)();
+}
+
+void BusWorld::stopBounce(Figure& figure) {
+    figure.bouncing = false;
+    if (!figure.bounceTrans) return;
+    rt().transitions().cancel(figure.bounceTrans);
+    figure.bounceTrans = to(figure.group, moved(figure.rest), then(timed(300), [&figure] { figure.bounceTrans.reset(); }));
+}
+
+// ---- headlight --------------------------------------------------------------------------------
+
+void BusWorld::toggleBeam() {
+    playEffect("lights");
+    beamOn_ = !beamOn_;
+    light_->visible = beamOn_;
+}
+
+void BusWorld::headlight(int count, double interval) {
+    rt().timers().cancel(beamTimer_);
+    beamTimer_.reset();
+    const auto step = std::make_shared<std::function<void(int)>>();
+    *step = [this, interval, weak = std::weak_ptr<std::function<void(int)>>(step)](int left) {
+        auto self = weak.lock();
+        if (!self) return;
+        toggleBeam();
+        beamTimer_ = after(interval, [this, self, left] {
+            if (left > 1) return (*self)(left - 1);
+            beamTimer_.reset();
+        });
+    };
+    (*step)(count);
+}
+
+void BusWorld::doHeadlight() {
+    if (_isPlaying) return headlight();
+    touchedBusObject = true;
+    playVerse("lights");
+}
+
+void BusWorld::headlightBlink() {
+    if (random(1, 5) != 1 || beamTimer_) return;
+    headlightClosed_->visible = true;
+    if (beamOn_) light_->visible = false;
+    after(200, [this] {
+        headlightClosed_->visible = false;
+        if (beamOn_) light_->visible = true;
+    });
+}
+
+// ---- monkey and wheels --------------------------------------------------------------------------
+
+void BusWorld::doMonkey() {
+    if (monkeyDoingStuff_) return;
+    monkeyDoingStuff_ = true;
+    playEffect("monkey");
+    const auto done = [this] { monkeyDoingStuff_ = false; };
+    switch (random(1, 3)) {
+        case 1: {
+            const float r = monkey_->rotation;
+            const auto wiggle = std::make_shared<std::function<void(int)>>();
+            *wiggle = [this, r, done, weak = std::weak_ptr<std::function<void(int)>>(wiggle)](int n) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (n == 5) {
+                    to(monkey_, turnTo(r), then(timed(200, pk::Ease::inOutExpo), done));
+                    return;
+                }
+                to(monkey_, turnTo(r + (n % 2 == 0 ? 12.0f : -12.0f)),
+                   then(timed(200, pk::Ease::inExpo), [self, n] { (*self)(n + 1); }));
+            };
+            (*wiggle)(0);
+            break;
+        }
+        case 2: {
+            pk::TweenProps spin;
+            spin.rotation = monkey_->rotation - 360;
+            pk::TweenOptions o = then(timed(1000, pk::Ease::outExpo), [this, done] {
+                monkey_->rotation += 360;
+                done();
+            });
+            to(monkey_, spin, o);
+            break;
+        }
+        default: {
+            const float y = monkey_->y;
+            const auto jump = std::make_shared<std::function<void(int)>>();
+            *jump = [this, y, done, weak = std::weak_ptr<std::function<void(int)>>(jump)](int n) {
+                auto self = weak.lock();
+                if (!self) return;
+                to(monkey_, moved({monkey_->x, y - 40}), then(timed(200, pk::Ease::outExpo), [this, y, n, self, done] {
+                       to(monkey_, moved({monkey_->x, y}), then(timed(200, pk::Ease::inExpo), [n, self, done] {
+                              if (n < 2) return (*self)(n + 1);
+                              done();
+                          }));
+                   }));
+            };
+            (*jump)(1);
+        }
+    }
+}
+
+void BusWorld::inflate(Wheel& wheel) {
+    if (wheel.tapped) return;
+    wheel.tapped = true;
+    playEffect("pump");
+    const float target = std::min(wheel.image->xScale + 0.15f, 2.2f);
+    rt().transitions().cancel(wheel.grow);
+    rt().transitions().cancel(wheel.shrink);
+    wheel.grow = to(wheel.image, scaled(target), then(timed(100), [this, &wheel] {
+                        wheel.tapped = false;
+                        wheel.shrink = to(wheel.image, scaled(1), timed((wheel.image->xScale - 1) * 5000));
+                    }));
+}
+
+}  // namespace game
