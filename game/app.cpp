@@ -19,6 +19,7 @@
 #include "game/scenes/menuScene.h"
 #include "game/scenes/parentsOverlay.h"
 #include "game/scenes/song1Scene.h"
+#include "game/scenes/song2Scene.h"
 #include "game/scenes/song3Scene.h"
 #include "game/scenes/song4Scene.h"
 
@@ -53,6 +54,7 @@ void registerScenes(pk::SceneManager& scenes) {
     scenes.registerScene("menuScene", makeMenuScene);
     scenes.registerScene("parentsOverlay", makeParentsOverlay);
     scenes.registerScene("song1Scene", makeSong1Scene);
+    scenes.registerScene("song2Scene", makeSong2Scene);
     scenes.registerScene("song3Scene", makeSong3Scene);
     scenes.registerScene("song4Scene", makeSong4Scene);
     // Each further scene adds its line here.

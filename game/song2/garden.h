@@ -1,0 +1,83 @@
+#pragma once
+// The rainy garden of the marching song: sky, drifting cloud with thunder and lightning, door and
+// gate that swing, hopping bushes, rattling sticks, a pond with leaping fish, the windy tree and
+// the anthill, plus the rain and the four particle emitters.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/anim/transitions.h"
+#include "engine/audio/audio.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+
+namespace game::song2 {
+
+inline constexpr int kLayers = 10;
+using Layers = std::array<std::shared_ptr<pk::Group>, kLayers>;  // layer n is layers[n - 1]
+
+// The door and the gate: open or closed, and locked while a verse keeps them for the little ant.
+struct Swinging {
+    std::shared_ptr<pk::Image> image;
+    std::string state;
+    bool locked = false;
+};
+
+struct Bush {
+    std::shared_ptr<pk::Image> image;
+    bool hopping = false;
+};
+
+struct Stick {
+    std::shared_ptr<pk::Image> image;
+    bool shaking = false;
+};
+
+class Garden {
+public:
+    // Makes the four emitters and their particle types (module load).
+    void createEmitters(const Layers& layers);
+    // Builds the scenery into layers 1 to 9.
+    void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
+    void attachTouchHandlers();
+
+    // Thunder, lightning and a flash where the cloud was tapped (content units).
+    void cloudTap(float x, float y);
+    void cloudMove();
+    void rain();
+    // Flash fades, particle updates and the tree's sway.
+    void frame(double nowMs);
+    void treeTap();
+    void pondTap();
+    void gateTap();
+    void doorTap();
+    void openDoorSilently();
+    void openGateSilently();
+    void bushTouch(Bush& bush);
+    void stickTouch(Stick& stick);
+    void antHillTouch();
+
+    std::shared_ptr<pk::Image> bgSky, bg, cloud, flash, flash2, gateopen, tree, anthilltop, anthillbot, grass, pond;
+    Bush bush1, bush2;
+    Stick stick1, stick2, stick3;
+    std::shared_ptr<pk::RectShape> treeBtn, pondBtn;
+    Swinging door, gateshut;
+    pk::TweenHandle tween1;  // the cloud's drift
+    float windMultiplier = 0;
+    bool isWindy = false;
+
+private:
+    void swingGate(bool open, bool withSound);
+    void swingDoor(bool open, bool withSound);
+    void hop(Bush& bush, double hopMs, int hopsLeft, int direction);
+    void shake(Stick& stick, float rotation, int step);
+    void dropRain(const std::string& frame, float alpha, bool windy, int driftMin, int driftMax);
+    void swayTree(double nowMs);
+
+    Layers layers_;
+    std::shared_ptr<pk::ImageSheet> sheet_;
+    pk::SoundId wind_ = pk::SoundId::none;
+    double lastFrameMs_ = -1;
+};
+
+}  // namespace game::song2
