@@ -17,8 +17,13 @@ std::optional<GlyphDescriptor> GlyphDescriptor::parse(const std::string& text, s
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     if (!j.contains("glyphs") || !j["glyphs"].is_object()) return fail("no \"glyphs\" object");
     GlyphDescriptor d;
-    d.lineHeight = j.value("lineHeight", 0.0f);
-    d.base = j.value("base", 0.0f);
+    // A field of the wrong type counts as absent rather than throwing out of the loader.
+    const auto number = [&j](const char* key) {
+        const auto it = j.find(key);
+        return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+    };
+    d.lineHeight = number("lineHeight");
+    d.base = number("base");
     if (d.lineHeight <= 0) return fail("no positive \"lineHeight\"");
     for (const auto& [key, g] : j["glyphs"].items()) {
         if (key.size() != 1 || !g.is_object()) return fail("bad glyph entry \"" + key + "\"");
