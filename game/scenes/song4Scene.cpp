@@ -235,7 +235,6 @@ void Song4Scene::popVerse(const std::array<std::string, kTiles>& order, bool rev
         t->setScale(1.5f);
         t->alpha = 0;
         t->setPosition(g.halfW, g.halfH);
-        t->rotation = 0;
         t->toFront();
         t->removeTouch();
 

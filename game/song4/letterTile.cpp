@@ -69,9 +69,10 @@ void LetterTile::showLetter() {
 }
 
 void LetterTile::showObject() {
+    // Without its object (its file did not load) the tile stays a letter.
+    if (!object) return;
     objectGroup->visible = true;
     letterImage->visible = false;
-    if (!object) return;
     // Exactly one animation update while the object shows: it resumes where it stopped.
     object->stopAnimation();
     object->playAnimation();
