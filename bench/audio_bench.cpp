@@ -88,6 +88,19 @@ void playTwelveStreamsOneSecond(benchmark::State& state) {
 
 }  // namespace
 
+// The bank as a song scene loads it: all effects decoded side by side.
+void loadBankSideBySide(benchmark::State& state) {
+    const std::vector<std::string>& effects = files().effects;
+    pk::Audio audio(pk::AudioOptions{true, nullptr});
+    for (auto _ : state) {
+        const std::vector<pk::SoundId> ids = audio.loadSounds(effects);
+        state.PauseTiming();
+        for (const pk::SoundId id : ids) audio.dispose(id);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(loadBankSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadBankAndStreams)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadBank)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(openStreams)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,8 @@
 #include "engine/audio/audio.h"
 
+#include <atomic>
+#include <thread>
+
 #include <AL/al.h>
 
 #include <algorithm>
@@ -118,7 +121,34 @@ Audio::Sound* Audio::find(SoundId id) const {
 SoundId Audio::loadSound(const std::string& path) {
     DecodedSound decoded;
     std::string error;
-    if (!decodeWholeMp3(path, decoded, error)) {
+    const bool ok = decodeWholeMp3(path, decoded, error);
+    return addDecoded(path, ok, decoded, error);
+}
+
+std::vector<SoundId> Audio::loadSounds(const std::vector<std::string>& paths) {
+    struct Job {
+        DecodedSound decoded;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Job> jobs(paths.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) jobs[i].ok = decodeWholeMp3(paths[i], jobs[i].decoded, jobs[i].error);
+    };
+    const size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < std::min(workers, jobs.size()); ++w) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    std::vector<SoundId> ids;
+    ids.reserve(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) ids.push_back(addDecoded(paths[i], jobs[i].ok, jobs[i].decoded, jobs[i].error));
+    return ids;
+}
+
+SoundId Audio::addDecoded(const std::string& path, bool ok, const DecodedSound& decoded, const std::string& error) {
+    if (!ok) {
         log("audio: cannot load " + path + ": " + error);
         return SoundId::none;
     }

@@ -17,6 +17,7 @@
 namespace pk {
 
 class Mp3Decoder;
+struct DecodedSound;
 
 enum class SoundId : int { none = 0 };
 
@@ -63,6 +64,8 @@ public:
 
     // SoundId::none and one log line naming the file when it cannot be decoded.
     SoundId loadSound(const std::string& path);
+    // The same for many files, decoded side by side on worker threads (uploaded here, in order).
+    std::vector<SoundId> loadSounds(const std::vector<std::string>& paths);
     SoundId loadStream(const std::string& path);
     // Stops its playbacks (as not completed) and frees it; the id stays invalid.
     void dispose(SoundId id);
@@ -108,6 +111,7 @@ private:
     };
 
     SoundId addSound(std::unique_ptr<Sound> sound);
+    SoundId addDecoded(const std::string& path, bool ok, const DecodedSound& decoded, const std::string& error);
     Sound* find(SoundId id) const;
     bool validChannel(int channel) const { return channel >= 1 && channel <= kChannels; }
     Channel& at(int channel) { return *channels_[size_t(channel - 1)]; }

@@ -46,11 +46,13 @@ void loadSfx(const std::string& folder, const std::vector<std::string>& files) {
     release(b);
     b.sfx.emplace();
     pk::Audio& audio = rt().audio();
-    for (const std::string& file : files) {
-        const pk::SoundId id = audio.loadSound(rt().resourcePath(folder + "/" + file));
-        pk::SoundId& slot = (*b.sfx)[nameFromFile(file)];
+    std::vector<std::string> paths;
+    for (const std::string& file : files) paths.push_back(rt().resourcePath(folder + "/" + file));
+    const std::vector<pk::SoundId> ids = audio.loadSounds(paths);
+    for (size_t i = 0; i < files.size(); ++i) {
+        pk::SoundId& slot = (*b.sfx)[nameFromFile(files[i])];
         audio.dispose(slot);
-        slot = id;
+        slot = ids[i];
     }
 }
 

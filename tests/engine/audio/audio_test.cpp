@@ -299,5 +299,28 @@ TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile) {
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(AudioTest, ManySoundsDecodeSideBySideInOrder) {
+    testing::writeBytes(path("words2.mp3"), {'n', 'o', 't', ' ', 'm', 'p', '3'});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) paths.push_back(path(i % 4 == 1 ? "words2.mp3" : (i % 2 ? "three.mp3" : "one.mp3")));
+    logLines.clear();
+    const std::vector<SoundId> ids = audio.loadSounds(paths);
+    ASSERT_EQ(ids.size(), paths.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i % 4 == 1) {
+            EXPECT_EQ(ids[i], SoundId::none) << i;
+        } else {
+            ASSERT_NE(ids[i], SoundId::none) << i;
+            EXPECT_NEAR(audio.durationMs(ids[i]), i % 2 ? 3000 : 1000, 1) << i;
+        }
+    }
+    // One line per broken file, in the order given.
+    EXPECT_EQ(logLines.size(), 3u);
+    EXPECT_EQ(audio.play(ids[0], recorded(on(1))), 1);
+    advance(1100);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].info.completed);
+}
+
 }  // namespace
 }  // namespace pk
