@@ -205,6 +205,7 @@ int playEffect(const std::string& name) { return soundClass::play(name).value_or
 using namespace busSceneObj::detail;
 
 void BusWorld::build() {
+    name = "busWorld";
     buildSky();
     buildClouds();
     buildDisc();

@@ -79,7 +79,7 @@ void BusWorld::buildPassengers() {
     // Mom with the baby in her arms.
     mom_ = {figureGroup(b, "momGroup", 0, -95), "mom", {4, 14}};
     pk::Group* m = mom_.group.get();
-    busImage(m, "mom", 0, 0);
+    busImage(m, "mom", 0, 0)->name = "momBody";
     momMouth_ = busImage(m, "mom-mouth-normal", 0, -14);
     momMouthShh_ = busImage(m, "mom-mouth-shh", 0, -14);
     momMouthShh_->visible = false;
@@ -157,6 +157,7 @@ void BusWorld::buildFront() {
 
     busImage(b, "steering-wheel", 388, -40);
     wiperImage_ = busImage(b, "wiper", 420, -30);
+    wiperImage_->name = "wiperBlade";
     wiperImage_->anchorY = 1;
     auto wiperRegion = touchRect(b, "wiper", 420, -30, 60, 150, 15);
     wiperRegion->anchorY = 1;

@@ -161,6 +161,7 @@ void BusWorld::buildProps() {
     cat_ = at("cat", 15, 800);
     at("cat-rail", 15, 776);
     apartmentDog_ = at("dog", 15, 660);
+    apartmentDog_->name = "apartmentDog";
     at("dog-rail", 15, 636);
     catPlace_ = {cat_->x, cat_->y};
     apartmentDogPlace_ = {apartmentDog_->x, apartmentDog_->y};
