@@ -101,10 +101,20 @@ TEST_F(Song3, TimelineRunsFromTheDarkOpeningToTheNight) {
         double time;
         const char* what;
         std::function<void()> before, after;
+        std::function<void()> settled = nullptr;  // 2200 ms on
     };
     auto fall = [this](int n) {
         return Cue{0, "fall", [this, n] { EXPECT_FALSE(scene->monkeys().monkey(n).fallenOff) << n; },
-                   [this, n] { EXPECT_TRUE(scene->monkeys().monkey(n).fallenOff) << n; }};
+                   [this, n] { EXPECT_TRUE(scene->monkeys().monkey(n).fallenOff) << n; },
+                   // The jump in progress ends, then the monkey drops to the floor and gets its bandage.
+                   [this, n] {
+                       const std::string now = animation(n);
+                       EXPECT_TRUE(now == "bump_head" || now.rfind("idle_squat_", 0) == 0) << now;
+                       EXPECT_EQ(attachment(n, "bandage"), "img/bandage");
+                       EXPECT_EQ(attachment(n, "bump").rfind("img/" + std::to_string(n) + "/bump", 0), 0u);
+                       const auto& m = scene->monkeys().monkey(n);
+                       EXPECT_NEAR(m.shadow->y, m.helper->y + 180, 0.01);
+                   }};
     };
     auto mom = [this] {
         return Cue{0, "mom", [this] { EXPECT_EQ(object("mom")->x, game::globals().leftX); },
@@ -149,6 +159,10 @@ TEST_F(Song3, TimelineRunsFromTheDarkOpeningToTheNight) {
         // The mother walks in for 800 ms and the doctor fades in by 1000 ms; the rest shows within 150 ms.
         until(cue.time + (std::string(cue.what) == "mom" ? 1050 : 200));
         cue.after();
+        if (cue.settled) {
+            until(cue.time + 2200);
+            cue.settled();
+        }
     }
 
     // The night fade runs its 7000 ms.
