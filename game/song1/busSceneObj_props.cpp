@@ -198,7 +198,7 @@ void BusWorld::buildProps() {
     tappable(touchRect(d, "hospital", hospital.x, hospital.y, 240, 500, 44), "hospital");
     circle("hospital", 225, 1050, 190);
     heliBody_ = at("helicopter-body", 225, 1035);
-    heliPropeller_ = at("helicopter-propeller", 225, 1035, -0, -42);
+    heliPropeller_ = at("helicopter-propeller", 225, 1035, -33, -44);
     heliBodyAngle_ = 225;
     heliPropeller_->rotation = heliBodyAngle_ + 90;
     heliBodyPlace_ = {heliBody_->x, heliBody_->y};
