@@ -2,7 +2,9 @@
 // buttons that seek it, and the rainy garden with its ants.
 #include "game/scenes/song2Scene.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,7 +155,7 @@ public:
 private:
     void moduleLoad() {
         lyrics::init();
-        lyrics::scale(0.6f);
+        lyrics::scale(0.55f);
         soundClass::init("song2/sfx", effectFiles(), kReservedChannels);
         sheet_ = pk::ImageSheet::load("song2/images/world.png");
         for (auto& layer : layers_) layer = pk::newGroup(nullptr);
@@ -170,10 +172,17 @@ private:
         startVerse(1);
     }
 
-    void startVerse(int n, std::optional<double> leadIn = {}) {
+    // startedAt is when the verse was due to start; timers count from it, so that a verse timer
+    // firing a frame late does not push every later verse off the recording.
+    void startVerse(int n, std::optional<double> leadIn = {}, std::optional<double> startedAt = {}) {
         const Verse& verse = kVerseTable[size_t(n - 1)];
         const double lead = leadIn.value_or(n == 1 ? kIntroMs : kLeadInMs);
+        const double start = startedAt.value_or(rt().now());
+        const double late = rt().now() - start;
         pk::Timers& timers = rt().timers();
+        const auto at = [&](double ms, std::function<void()> fn) {
+            stopTimers_.push_back(timers.after(std::max(0.0, ms - late), std::move(fn)));
+        };
 
         if (n == 4) {
             garden_.door.locked = true;
@@ -191,15 +200,17 @@ private:
             audio.play(song_, {.channel = kSongChannel});
             lyrics::stop();
         }
-        stopTimers_.push_back(timers.after(kThunderMs + lead, [this] { garden_.cloudTap(garden_.cloud->x, garden_.cloud->y); }));
-        lyrics::saySentence(lyricList(verse, lead));
-        if (n < kVerses)
-            stopTimers_.push_back(timers.after(verse.nextVerseMs + lead, [this, n] { startVerse(n + 1); }));
-        else
-            stopTimers_.push_back(timers.after(kLastVerseMs, [this] { stopSong(); }));
+        at(kThunderMs + lead, [this] { garden_.cloudTap(garden_.cloud->x, garden_.cloud->y); });
+        lyrics::saySentence(lyricList(verse, std::max(0.0, lead - late)));
+        if (n < kVerses) {
+            const double next = verse.nextVerseMs + lead;
+            at(next, [this, n, due = start + next] { startVerse(n + 1, {}, due); });
+        } else {
+            at(kLastVerseMs, [this] { stopSong(); });
+        }
         if (verse.littleAntAction) {
             const std::string action = verse.littleAntAction;
-            stopTimers_.push_back(timers.after(kLittleAntActionMs + lead, [n, action] { ant::doLittleAntAction(n, action); }));
+            at(kLittleAntActionMs + lead, [n, action] { ant::doLittleAntAction(n, action); });
         }
         if (n >= 2) ant::shuffleAnts();
         ant::resetAnts();
@@ -207,9 +218,9 @@ private:
         for (int i = 1; i <= n && i <= static_cast<int>(marchers.size()); ++i) {
             std::weak_ptr<ant::Ant> weak = marchers[size_t(i - 1)];
             const Goal goal = i == 1 ? verse.littleAntGoes : verse.othersGo;
-            stopTimers_.push_back(timers.after(lead + kAntSpacingMs * (i - 1), [weak, goal] {
+            at(lead + kAntSpacingMs * (i - 1), [weak, goal] {
                 if (auto a = weak.lock()) sendAnt(*a, goal);
-            }));
+            });
         }
         highlightButton(n);
         if (n != 4) garden_.door.locked = false;

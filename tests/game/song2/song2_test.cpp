@@ -1,32 +1,269 @@
-// The marching ants played through the headless app: verse timing, verse buttons, stop, home,
+// The marching ants played through the headless app: verse timing, verse buttons, stop, leaving,
 // the door and gate locks, the little ant's place and the rain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/core/runtime.h"
+#include "engine/display/image.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/text/bitmap_font.h"
+#include "game/globals.h"
 #include "game/libs/lyrics.h"
+#include "game/song2/ant.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
 
 namespace {
 
+constexpr double kFrame = pk::Runtime::kFrameMs;
+// Recording offsets of the ten verses.
+constexpr double kOffsets[] = {4000, 26500, 52800, 79250, 104000, 128200, 154100, 178000, 200000, 224300};
+const char* const kNumbers[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN"};
+
+std::string marchingLine(int verse) {
+    return std::string("ANTS MARCH ") + kNumbers[verse - 1] + " BY " + kNumbers[verse - 1];
+}
+
 class Song2 : public ::testing::Test {
 protected:
     void SetUp() override {
         app.bootToMenu();
+        // Until the menu has taken the back key, as it has before a child can pick a song.
+        app.advance(1500);
         app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
-        app.advance(20);
+        // The song starts once the scene is on screen.
+        ASSERT_TRUE(advanceUntil([&] { return app.channel(1).playing; }, 1000));
     }
+
+    std::string lyric() {
+        const auto text = game::lyrics::musicText();
+        return text ? text->textValue() : "";
+    }
+    double recording() { return app.channel(1).positionMs; }
+
+    // Frame by frame until pred holds; false if it did not within maxMs.
+    bool advanceUntil(const std::function<bool()>& pred, double maxMs) {
+        for (double t = 0; t <= maxMs; t += kFrame) {
+            if (pred()) return true;
+            app.advance(kFrame);
+        }
+        return pred();
+    }
+
+    void tapVerseButton(int n) { app.tap((static_cast<float>(n) + 2) * 64, 30); }
+    void tapStop() {
+        const auto stop = app.find("stopButton");
+        const pk::Bounds b = stop->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    bool thunderPlaying() {
+        const pk::ChannelInfo c = app.channel(2);
+        return c.playing && c.file.find("thunder") != std::string::npos;
+    }
+    int raindrops() {
+        int count = 0;
+        std::function<void(const pk::Group&)> walk = [&](const pk::Group& g) {
+            for (const auto& child : g.children()) {
+                if (child->name == "raindrop") ++count;
+                if (auto* sub = dynamic_cast<const pk::Group*>(child.get())) walk(*sub);
+            }
+        };
+        walk(app.rt().stage());
+        return count;
+    }
+    std::shared_ptr<pk::Image> image(const std::string& name) { return std::dynamic_pointer_cast<pk::Image>(app.find(name)); }
 
     TestApp app;
 };
 
-TEST_F(Song2, Smoke) {
-    app.advance(6000);
-    EXPECT_EQ(app.scene(), "song2Scene");
-    app.rt().saveScreenshot("/tmp/song2-shot.png");
-    for (const auto& l : app.console()) std::printf("%s\n", l.c_str());
+// Played through, every verse shows its lines at its place in the recording, the thunder comes
+// 18500 ms after each verse's start, and the stopped look comes without cutting the song off.
+TEST_F(Song2, PlayedThroughEveryVerseKeepsItsTimeInTheRecording) {
+    for (int verse = 1; verse <= 10; ++verse) {
+        SCOPED_TRACE("verse " + std::to_string(verse));
+        const double expectedLine = verse == 1 ? 4000 : kOffsets[verse - 1] - 200;
+        ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(verse); }, 30000));
+        EXPECT_NEAR(recording(), expectedLine, 2 * kFrame);
+
+        const double expectedThunder = verse == 1 ? 22500 : kOffsets[verse - 1] + 18300;
+        ASSERT_TRUE(advanceUntil([&] { return thunderPlaying(); }, 20000));
+        EXPECT_NEAR(recording(), expectedThunder, 2 * kFrame);
+    }
+    const auto play = app.find("playButton");
+    ASSERT_TRUE(advanceUntil([&] { return play->visible; }, 30000));
+    EXPECT_NEAR(recording(), kOffsets[9] - 300 + 27000, 2 * kFrame);
+    EXPECT_TRUE(app.channel(1).playing) << "the stopped look leaves the recording playing";
+    EXPECT_FALSE(app.find("stopButton")->visible);
+}
+
+// A verse button mid-verse drops every pending verse and ant timer, seeks the recording and
+// starts that verse with no lead-in; the song runs on from there.
+TEST_F(Song2, VerseButtonMidVerseSeeksAndCancelsThePendingVerse) {
+    ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(2); }, 30000));
+    app.advance(5000);
+    tapVerseButton(5);
+    app.advance(kFrame);
+    EXPECT_NEAR(recording(), kOffsets[4], 4 * kFrame);
+    EXPECT_FALSE(app.find("playButton")->visible);
+
+    // Every ant is back at the start but the first, which sets off at once.
+    const float startX = game::globals().leftX - 105;
+    const auto& ants = game::ant::ants();
+    ASSERT_EQ(ants.size(), 10u);
+    EXPECT_TRUE(ants[0]->helper->x - startX < 5);
+    for (size_t i = 1; i < ants.size(); ++i) EXPECT_FLOAT_EQ(ants[i]->helper->x, startX) << "place " << i + 1;
+
+    // Verse 2's thunder (and its move to verse 3) never comes; verse 5's comes from its offset.
+    ASSERT_TRUE(advanceUntil([&] { return thunderPlaying(); }, 20000));
+    EXPECT_NEAR(recording(), kOffsets[4] + 18500, 2 * kFrame);
+    ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(6); }, 10000));
+    EXPECT_NEAR(recording(), kOffsets[5], 2 * kFrame);
+
+    // The button of the current verse restarts it.
+    tapVerseButton(6);
+    app.advance(kFrame);
+    EXPECT_NEAR(recording(), kOffsets[5], 4 * kFrame);
+}
+
+TEST_F(Song2, LittleAntLeadsEveryVerseAndTheOthersAreShuffled) {
+    std::set<std::vector<int>> orders;
+    for (int verse = 2; verse <= 10; ++verse) {
+        tapVerseButton(verse);
+        app.advance(1200);
+        const auto& ants = game::ant::ants();
+        ASSERT_EQ(ants.size(), 10u);
+        EXPECT_TRUE(ants[0]->isLittleAnt) << "verse " << verse;
+        std::vector<int> order;
+        for (size_t i = 0; i < ants.size(); ++i) {
+            EXPECT_EQ(ants[i]->id, static_cast<int>(i) + 1);
+            order.push_back(std::stoi(ants[i]->sounds[0]));  // the voice set names the costume
+        }
+        orders.insert(order);
+    }
+    EXPECT_GT(orders.size(), 5u) << "the order behind the little ant changes from verse to verse";
+}
+
+// A stop ends the verse but leaves the weather: rain, the cloud's drift and the wind.
+TEST_F(Song2, StopKeepsRainCloudAndWindAndFreesTheDoorAndGate) {
+    tapVerseButton(4);  // locks the door
+    app.advance(500);
+    app.tap(950, 100);  // the tree: wind
+    app.advance(1000);
+    ASSERT_TRUE(app.channel(4).playing);
+
+    tapStop();
+    app.advance(kFrame);
+    EXPECT_FALSE(app.channel(1).playing);
+    EXPECT_TRUE(app.find("playButton")->visible);
+    EXPECT_EQ(lyric(), "");
+
+    const auto cloud = app.find("cloud");
+    const float cloudX = cloud->x, cloudY = cloud->y;
+    app.advance(3000);
+    EXPECT_TRUE(app.channel(4).playing);
+    EXPECT_GT(raindrops(), 0);
+    EXPECT_TRUE(cloud->x != cloudX || cloud->y != cloudY);
+
+    // The ten ants stand in a slanting line, the first nearest the anthill and lowest.
+    const auto& ants = game::ant::ants();
+    for (size_t i = 1; i < ants.size(); ++i) {
+        EXPECT_LT(ants[i]->helper->x, ants[i - 1]->helper->x);
+        EXPECT_LT(ants[i]->helper->y, ants[i - 1]->helper->y);
+    }
+
+    // The door is no longer locked: a tap shuts it with its sound.
+    app.tap(258, 230);
+    app.advance(500);
+    EXPECT_FLOAT_EQ(image("door")->corners[4], 0);
+    EXPECT_NE(app.channel(3).file.find("doorclose"), std::string::npos);
+}
+
+TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
+    const auto door = image("door");
+    tapVerseButton(4);
+    app.advance(1000);
+    app.tap(258, 230);
+    app.advance(500);
+    EXPECT_FLOAT_EQ(door->corners[4], -22) << "a locked door ignores taps";
+    EXPECT_FALSE(app.channel(3).playing);
+    // The little ant shuts it 9500 ms into the verse, with the door's sound.
+    ASSERT_TRUE(advanceUntil([&] { return app.channel(3).playing; }, 10000));
+    EXPECT_NE(app.channel(3).file.find("doorclose"), std::string::npos);
+    app.advance(500);
+    EXPECT_FLOAT_EQ(door->corners[4], 0);
+    app.tap(258, 230);
+    app.advance(500);
+    EXPECT_FLOAT_EQ(door->corners[4], -22) << "after the ant, taps open it again";
+
+    const auto gate = image("gateshut");
+    tapVerseButton(8);
+    app.advance(600);
+    EXPECT_FLOAT_EQ(gate->alpha, 0) << "verse 8 opens the gate";
+    EXPECT_FALSE(app.channel(3).playing) << "silently";
+    app.tap(655, 250);
+    app.advance(600);
+    EXPECT_FLOAT_EQ(gate->alpha, 0) << "a locked gate ignores taps";
+    ASSERT_TRUE(advanceUntil([&] { return app.channel(3).playing; }, 12000));
+    EXPECT_NE(app.channel(3).file.find("gateclose"), std::string::npos);
+
+    // Jumping away from verse 8 frees the gate at once.
+    tapVerseButton(8);
+    app.advance(600);
+    tapVerseButton(9);
+    app.advance(100);
+    app.tap(655, 250);
+    app.advance(600);
+    EXPECT_FLOAT_EQ(gate->alpha, 1);
+}
+
+// About four big drops and two small ones a second, each removed at the end of its fall.
+TEST_F(Song2, RainStaysWithinItsBounds) {
+    int most = 0;
+    double total = 0;
+    const int samples = 120;
+    app.advance(5000);
+    for (int i = 0; i < samples; ++i) {
+        app.advance(500);
+        const int n = raindrops();
+        most = std::max(most, n);
+        total += n;
+    }
+    EXPECT_LE(most, 28);
+    EXPECT_GT(total / samples, 12);
+    EXPECT_LT(total / samples, 24);
+}
+
+// The back key leaves exactly as the home button does: everything silenced and stopped, the
+// scene removed, and a later visit starts afresh.
+TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
+    app.advance(8000);
+    app.tap(950, 100);  // wind on channel 4
+    app.advance(500);
+    app.pressBack();
+    app.advance(kFrame);
+    for (int c = 1; c <= pk::Audio::kChannels; ++c) {
+        const pk::ChannelInfo info = app.channel(c);
+        EXPECT_FALSE(info.playing && info.file.find("song2/") != std::string::npos) << info.file;
+    }
+    EXPECT_TRUE(app.channel(1).playing) << "the shared scene sound follows the back key";
+    EXPECT_EQ(game::lyrics::musicText(), nullptr);
+    app.advance(1000);
+    EXPECT_EQ(app.scene(), "menuScene");
+    EXPECT_EQ(app.rt().scenes().scene("song2Scene"), nullptr);
+    EXPECT_EQ(app.find("raindrop"), nullptr);
+    EXPECT_TRUE(game::ant::ants().empty());
+
+    app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+    ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(1); }, 6000));
+    EXPECT_NEAR(recording(), 4000, 2 * kFrame);
+    EXPECT_EQ(game::ant::ants().size(), 10u);
+    EXPECT_FALSE(app.consoleHas("UNHANDLED"));
 }
 
 }  // namespace
