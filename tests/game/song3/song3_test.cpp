@@ -308,6 +308,35 @@ TEST_F(Song3, ToysSettleOnTheFloorAndATapKicksThemByTheirMass) {
     }
 }
 
+TEST_F(Song3, TwoFingersDragTwoToysAtOnceAndLetThemFall) {
+    pk::Physics& physics = app.rt().service<pk::Physics>();
+    until(3000);
+    const auto duck = object("toy5"), robot = object("toy9");
+    const int joints = physics.jointCount();
+    app.touch(1, pk::TouchPhase::began, duck->x, duck->y);
+    app.touch(2, pk::TouchPhase::began, robot->x, robot->y);
+    app.advance(50);
+    EXPECT_EQ(physics.jointCount(), joints + 2);
+    for (int step = 1; step <= 10; ++step) {
+        app.touch(1, pk::TouchPhase::moved, 500, 600 - 30.0f * step);
+        app.touch(2, pk::TouchPhase::moved, 800, 600 - 30.0f * step);
+        app.advance(50);
+    }
+    app.advance(800);
+    EXPECT_NEAR(duck->x, 500, 25);
+    EXPECT_NEAR(duck->y, 300, 25);
+    EXPECT_NEAR(robot->x, 800, 25);
+    EXPECT_NEAR(robot->y, 300, 25);
+
+    app.touch(1, pk::TouchPhase::ended, 500, 300);
+    app.touch(2, pk::TouchPhase::cancelled, 800, 300);
+    app.advance(50);
+    EXPECT_EQ(physics.jointCount(), joints);
+    app.advance(3000);
+    EXPECT_GT(duck->y, 500);
+    EXPECT_GT(robot->y, 500);
+}
+
 TEST(Song3Leaving, HomeAndBackSilenceEverythingAndLeaveNothingRunning) {
     struct Case {
         const char* how;
