@@ -43,6 +43,7 @@ public:
     // Drops the song's modules so that the next visit loads them afresh.
     void destroy() override {
         removeTimers(timers_);
+        removeTimers(world_->stopTimers);
         busSceneObj::unload();
         balloon::unload();
         lyrics::cleanUp();

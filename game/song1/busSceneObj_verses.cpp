@@ -213,6 +213,7 @@ bool BusWorld::onHomeButton(const pk::TouchEvent& event) {
 void BusWorld::leave() {
     if (leaving_) return;
     leaving_ = true;
+    isStarted = false;  // the picture slides away untouchable
     soundClass::cleanUp();
     musicClass::cleanUp();
     lyrics::cleanUp();
