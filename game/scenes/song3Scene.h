@@ -37,7 +37,6 @@ public:
     void onStopButton(const pk::TouchEvent& event);
 
     song3::Monkey& monkeys() { return *monkey_; }
-    song3::Toys& toys() { return toys_; }
 
 private:
     void wagArm(int swingsLeft);

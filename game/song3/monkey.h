@@ -41,9 +41,8 @@ public:
     void backToBed();
     void cleanUp();
 
-    // Monkey n, from 1; the five in order.
+    // Monkey n, from 1.
     MonkeyCharacter& monkey(int n) { return monkeys_[static_cast<size_t>(n - 1)]; }
-    std::vector<MonkeyCharacter>& monkeys() { return monkeys_; }
 
 private:
     void onAnimationComplete(MonkeyCharacter& m, int track);

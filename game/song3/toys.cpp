@@ -78,7 +78,7 @@ void Toys::addListeners() {
             const bool tapped = e.phase == pk::TouchPhase::ended &&
                                 std::hypot(e.x - e.xStart, e.y - e.yStart) <= kTapSlop;
             if (tapped) toyTap(toy, e);
-            return true;
+            return true;  // both claim every event
         };
     }
 }
@@ -95,11 +95,11 @@ void Toys::removeListeners() {
     }
 }
 
-bool Toys::toyTouch(Toy& toy, const pk::TouchEvent& e) {
+void Toys::toyTouch(Toy& toy, const pk::TouchEvent& e) {
     const pk::Point at = layer_->contentToLocal({e.x, e.y});
     switch (e.phase) {
         case pk::TouchPhase::began:
-            if (toy.isFocus || !toy.body) return true;
+            if (toy.isFocus || !toy.body) return;
             rt().input().setFocus(toy.image, e.id);
             toy.isFocus = true;
             toy.touchId = e.id;
@@ -117,10 +117,9 @@ bool Toys::toyTouch(Toy& toy, const pk::TouchEvent& e) {
             toy.touchJoint.reset();
             break;
     }
-    return true;
 }
 
-bool Toys::toyTap(Toy& toy, const pk::TouchEvent& e) {
+void Toys::toyTap(Toy& toy, const pk::TouchEvent& e) {
     soundClass::play("swish" + std::to_string(random(4)));
     const pk::Point at = layer_->contentToLocal({e.x, e.y});
     toy.particle->setPosition(at.x, at.y);
@@ -130,7 +129,6 @@ bool Toys::toyTap(Toy& toy, const pk::TouchEvent& e) {
         toy.body->applyLinearImpulse(static_cast<float>(random(-40, 40)) * mass,
                                      -static_cast<float>(random(50, 100)) * mass, toy.image->x, toy.image->y);
     }
-    return true;
 }
 
 }  // namespace game::song3

@@ -18,7 +18,6 @@ struct Toy {
     std::shared_ptr<pk::Joint> touchJoint;  // while held
     bool isFocus = false;
     int touchId = 0;
-    float tapStartX = 0, tapStartY = 0;
 };
 
 class Toys {
@@ -30,11 +29,9 @@ public:
     void addListeners();
     void removeListeners();
 
-    const std::vector<Toy>& toys() const { return toys_; }
-
 private:
-    bool toyTouch(Toy& toy, const pk::TouchEvent& event);
-    bool toyTap(Toy& toy, const pk::TouchEvent& event);
+    void toyTouch(Toy& toy, const pk::TouchEvent& event);
+    void toyTap(Toy& toy, const pk::TouchEvent& event);
     void makeWalls(pk::Group& layer);
 
     pk::Group* layer_ = nullptr;
