@@ -162,7 +162,7 @@ private:
         pk::Audio& audio = rt().audio();
         song_ = audio.loadStream(rt().resourcePath("song2/song.mp3"));
         wind_ = audio.loadStream(rt().resourcePath("song2/wind.mp3"));
-        garden_.createEmitters(layers_);
+        garden_.createEmitters(layers_, sheet_);
     }
 
     void playWholeSong() {

@@ -139,12 +139,14 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
 
 }  // namespace
 
-void Garden::createEmitters(const Layers& layers) {
+void Garden::createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet) {
     const Globals& g = globals();
     pk::Particles& p = particles();
+    makeParticleTypes(sheet);
     for (const EmitterSpec& e : kEmitters) {
         auto emitter = p.createEmitter(e.name, layers[size_t(e.layer - 1)].get(), {.direction = e.direction, .looping = e.looping});
         emitter->name = e.name;
+        p.attach(e.name, e.type, e.rate, e.durationMs);
     }
     p.emitter("E1")->setPosition(g.halfW, g.halfH);
     p.emitter("E3")->setPosition(g.rightX, g.halfH);
@@ -156,8 +158,6 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     layers_ = layers;
     sheet_ = sheet;
     wind_ = wind;
-    makeParticleTypes(sheet);
-    for (const EmitterSpec& e : kEmitters) particles().attach(e.name, e.type, e.rate, e.durationMs);
 
     pk::Group& sky = *layers[0];
     pk::Group& clouds = *layers[2];

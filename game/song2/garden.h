@@ -36,7 +36,7 @@ struct Stick {
 class Garden {
 public:
     // Makes the four emitters and their particle types (module load).
-    void createEmitters(const Layers& layers);
+    void createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet);
     // Builds the scenery into layers 1 to 9.
     void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
     void attachTouchHandlers();

@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/skeleton/animation_state.h"
 #include "engine/text/bitmap_font.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
@@ -78,6 +79,14 @@ protected:
         return count;
     }
     std::shared_ptr<pk::Image> image(const std::string& name) { return std::dynamic_pointer_cast<pk::Image>(app.find(name)); }
+    // Whether the effect of that name plays on any channel.
+    bool effectPlaying(const std::string& name) {
+        for (int c = 1; c <= pk::Audio::kChannels; ++c) {
+            const pk::ChannelInfo info = app.channel(c);
+            if (info.playing && info.file.find("/" + name) != std::string::npos) return true;
+        }
+        return false;
+    }
 
     TestApp app;
 };
@@ -220,6 +229,59 @@ TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
     app.tap(655, 250);
     app.advance(600);
     EXPECT_FLOAT_EQ(gate->alpha, 1);
+}
+
+// Each piece of scenery answers a tap with its sound and its move, and comes back to rest.
+TEST_F(Song2, SceneryAnswersTaps) {
+    const auto bush = app.find("bush1");
+    app.tap(116, 340);
+    EXPECT_TRUE(effectPlaying("boing"));
+    EXPECT_LT(bush->y, 352.5f);
+    app.advance(2200);
+    EXPECT_FLOAT_EQ(bush->y, 352.5f) << "the bush lands where it started, height-wise";
+
+    const auto stick = app.find("stick1");
+    app.tap(552, 463);
+    EXPECT_TRUE(effectPlaying("sticks"));
+    EXPECT_NE(stick->rotation, 0);
+    app.advance(1200);
+    EXPECT_FLOAT_EQ(stick->rotation, 0);
+
+    app.tap(864, 569);
+    EXPECT_TRUE(effectPlaying("peek"));
+    const pk::TrackEntry* peek = game::ant::peekingAnt()->helper->state->current(0);
+    ASSERT_NE(peek, nullptr);
+    EXPECT_EQ(peek->name(), "lookaround");
+
+    app.tap(100, 615);
+    EXPECT_TRUE(effectPlaying("fish"));
+    EXPECT_NE(app.find("fish"), nullptr);
+    app.advance(2100);
+    EXPECT_EQ(app.find("fish"), nullptr) << "the fish is gone after its leap";
+
+    // Each cloud tap sets the flash anew rather than adding to it.
+    const auto flash = app.find("flash");
+    for (int i = 0; i < 2; ++i) {
+        const auto cloud = app.find("cloud");
+        app.tap(cloud->x - 60, cloud->y + 40);  // below the verse buttons
+        EXPECT_TRUE(thunderPlaying());
+        EXPECT_GE(flash->alpha, 0.5f - 4 * 0.015f);
+        EXPECT_LE(flash->alpha, 0.85f);
+    }
+}
+
+TEST_F(Song2, TappedAntReactsOnceAndIsTouchableAgain) {
+    app.advance(6000);  // the little ant is on its way
+    auto& little = *game::ant::ants()[0];
+    const pk::Bounds b = little.helper->group().contentBounds();
+    app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    EXPECT_FALSE(little.canTouch);
+    bool voice = false;
+    for (int m = 1; m <= 8; ++m) voice = voice || effectPlaying("1-" + std::to_string(m));
+    EXPECT_TRUE(voice) << "the little ant speaks with its own voice";
+    app.advance(850);
+    EXPECT_TRUE(little.canTouch);
+    EXPECT_TRUE(little.isWalking);
 }
 
 // About four big drops and two small ones a second, each removed at the end of its fall.
