@@ -130,7 +130,13 @@ TEST_F(Song4, TheWholeSongFillsBackwardsThenShowsObjectsAndEndsInFreePlay) {
         EXPECT_FLOAT_EQ(t->alpha, 1) << l;
         EXPECT_TRUE(pk::Transitions::running(t->wiggleTrans)) << l << " rocks in free play";
     }
-    for (const std::string& line : app.console()) EXPECT_EQ(line.find("no glyph"), std::string::npos) << line;
+    // Every picture, rig, sound, emitter and lyric glyph of the song was found.
+    for (const std::string& line : app.console()) {
+        for (const char* failure : {"no glyph", "skeleton:", "SkeletonHelper", "emitter not made", "audio: cannot load",
+                                    "image not loaded", "sheet descriptor"}) {
+            EXPECT_EQ(line.find(failure), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(Song4, AStopMidVersePutsEveryTileHomeAtFullOpacity) {
