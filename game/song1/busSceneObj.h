@@ -212,7 +212,7 @@ private:
 
     bool leaving_ = false;
     bool playEnabled_ = true, stopEnabled_ = true;
-    std::function<bool(const pk::TouchEvent&)> playTouch_, stopTouch_;
+    pk::TouchHandler playTouch_, stopTouch_;
 };
 
 namespace busSceneObj {

@@ -232,8 +232,19 @@ void BusWorld::leave() {
 
 void BusWorld::setEnabled(const std::shared_ptr<gui::Button>& button, bool enabled) {
     if (!button) return;
-    if (button == buttons.play) playEnabled_ = enabled;
-    if (button == buttons.stop) stopEnabled_ = enabled;
+    const bool isPlay = button == buttons.play;
+    bool& flag = isPlay ? playEnabled_ : stopEnabled_;
+    pk::TouchHandler& own = isPlay ? playTouch_ : stopTouch_;
+    if (flag == enabled) return;
+    flag = enabled;
+    // A disabled button swallows touches without a click, as a dimmed widget would.
+    if (!enabled) {
+        own = button->onTouch;
+        button->onTouch = [](const pk::TouchEvent&) { return true; };
+    } else if (own) {
+        button->onTouch = std::move(own);
+        own = nullptr;
+    }
 }
 
 // ---- taps -----------------------------------------------------------------------------------

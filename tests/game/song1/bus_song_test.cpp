@@ -87,6 +87,8 @@ TEST_F(BusSong, StopWorksOnlyOnceTheZoomInHasEnded) {
     app.advance(1100);
     ASSERT_EQ(track(), "wheels");
     tapOn("stopButton");
+    for (int c = 1; c <= pk::Audio::kChannels; ++c)
+        EXPECT_FALSE(app.channel(c).playing && app.channel(c).file.ends_with("button-release.mp3"));  // no click
     app.advance(600);
     EXPECT_EQ(track(), "wheels");
 
