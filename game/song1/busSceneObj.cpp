@@ -1,13 +1,11 @@
 // The bus world: module state, the layers of the picture and its two motion modes.
 #include "game/song1/busSceneObj.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
-#include "game/libs/colortransition.h"
 #include "game/libs/lyrics.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
