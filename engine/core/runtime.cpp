@@ -224,7 +224,8 @@ bool Runtime::saveScreenshot(const std::string& path) {
     render();
     SDL_Surface* frame = renderer_->readFrame();
     if (!frame) return false;
-    const bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
+    const bool jpeg = path.ends_with(".jpg") || path.ends_with(".jpeg");
+    const bool ok = (jpeg ? IMG_SaveJPG(frame, path.c_str(), 85) : IMG_SavePNG(frame, path.c_str())) == 0;
     SDL_FreeSurface(frame);
     return ok;
 }

@@ -114,7 +114,7 @@ public:
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
 
-    // The current frame as PNG (false on failure).
+    // The current frame as PNG, or JPEG for a ".jpg"/".jpeg" path (false on failure).
     bool saveScreenshot(const std::string& path);
     // One group drawn alone on a cleared frame, saved as JPEG.
     bool saveViewImage(const Group& view, const std::string& path);
