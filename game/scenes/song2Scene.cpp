@@ -235,7 +235,7 @@ private:
     }
 
     void onButtonTouch(int n, const pk::TouchEvent& event) {
-        if (event.phase != pk::TouchPhase::ended) return;
+        if (event.phase != pk::TouchPhase::ended || leaving_) return;
         playStopButtons_.stop->visible = true;
         playStopButtons_.stop->alpha = 1;
         playStopButtons_.play->visible = false;
@@ -262,7 +262,7 @@ private:
     }
 
     void onStopButton(const pk::TouchEvent& event) {
-        if (event.phase != pk::TouchPhase::ended) return;
+        if (event.phase != pk::TouchPhase::ended || leaving_) return;
         removeTimers(stopTimers_);
         stopSong();
         rt().audio().stop(kSongChannel);
@@ -273,7 +273,7 @@ private:
     }
 
     void onPlayButton(const pk::TouchEvent& event) {
-        if (event.phase != pk::TouchPhase::ended) return;
+        if (event.phase != pk::TouchPhase::ended || leaving_) return;
         playStopButtons_.stop->visible = true;
         playStopButtons_.stop->alpha = 1;
         playStopButtons_.play->visible = false;
@@ -293,6 +293,8 @@ private:
         removeTimers(sceneTimers_);
         removeTimers(stopTimers_);
         ant::cleanUp();
+        // The scene still shows while it slides away: nothing in it may start anything now.
+        garden_.detachTouchHandlers();
         pk::Particles& particles = rt().service<pk::Particles>();
         for (const char* emitter : {"E1", "E2", "E3", "E4"}) particles.deleteEmitter(emitter);
         particles.clearParticles();

@@ -227,6 +227,13 @@ void Garden::attachTouchHandlers() {
     for (const auto& hill : {anthilltop, anthillbot}) hill->onTouch = onBegan([this](const pk::TouchEvent&) { antHillTouch(); });
 }
 
+void Garden::detachTouchHandlers() {
+    const std::initializer_list<pk::DisplayObject*> tappable{
+        cloud.get(),       door.image.get(),  gateshut.image.get(), treeBtn.get(),      pondBtn.get(), bush1.image.get(),
+        bush2.image.get(), stick1.image.get(), stick2.image.get(),  stick3.image.get(), anthilltop.get(), anthillbot.get()};
+    for (pk::DisplayObject* object : tappable) object->onTouch = nullptr;
+}
+
 void Garden::cloudTap(float x, float y) {
     soundClass::play("thunder" + std::to_string(random(3)), {.channel = 2});
     pk::Particles& p = particles();

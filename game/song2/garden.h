@@ -40,6 +40,7 @@ public:
     // Builds the scenery into layers 1 to 9.
     void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
     void attachTouchHandlers();
+    void detachTouchHandlers();
 
     // Thunder, lightning and a flash where the cloud was tapped (content units).
     void cloudTap(float x, float y);
