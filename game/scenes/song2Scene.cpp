@@ -33,7 +33,9 @@ using song2::VerseLook;
 constexpr int kVerses = 10;
 constexpr double kIntroMs = 4000, kLeadInMs = 100;
 constexpr double kThunderMs = 18500, kLittleAntActionMs = 10000, kAntSpacingMs = 1100, kLastVerseMs = 27000;
-constexpr int kSongChannel = 1, kWindChannel = 4, kSceneSoundChannel = 19, kReservedChannels = 4;
+constexpr int kSongChannel = 1, kSceneSoundChannel = 19, kReservedChannels = 4;
+// The lyric font is wide: at the usual 0.6 the longer lines would run off a 3:2 screen.
+constexpr float kLyricScale = 0.55f;
 
 enum class Goal { anthill, tree, door, pond, sticks, gate };
 
@@ -155,7 +157,7 @@ public:
 private:
     void moduleLoad() {
         lyrics::init();
-        lyrics::scale(0.55f);
+        lyrics::scale(kLyricScale);
         soundClass::init("song2/sfx", effectFiles(), kReservedChannels);
         sheet_ = pk::ImageSheet::load("song2/images/world.png");
         for (auto& layer : layers_) layer = pk::newGroup(nullptr);

@@ -15,6 +15,8 @@ namespace game::song2 {
 namespace {
 
 constexpr double kDoorSwingMs = 400, kGateSwingMs = 500;
+// A new thunder cuts the old one, and the door and the gate share one channel the same way.
+constexpr int kThunderChannel = 2, kDoorChannel = 3, kWindChannel = 4;
 
 // Corner offsets (x1, y1 … x4, y4) of the open door and gate; shut is all zero.
 constexpr std::array<float, 8> kDoorOpen{0, 0, 0, 0, -22, 12, -22, 12};
@@ -235,7 +237,7 @@ void Garden::detachTouchHandlers() {
 }
 
 void Garden::cloudTap(float x, float y) {
-    soundClass::play("thunder" + std::to_string(random(3)), {.channel = 2});
+    soundClass::play("thunder" + std::to_string(random(3)), {.channel = kThunderChannel});
     pk::Particles& p = particles();
     if (auto e2 = p.emitter("E2")) {
         const pk::Point local = layers_[1]->contentToLocal({x, y});
@@ -308,12 +310,12 @@ void Garden::treeTap() {
     if (!isWindy) {
         particles().start("E3");
         isWindy = true;
-        audio.setVolume(1, 4);
-        audio.play(wind_, {.channel = 4, .loops = -1, .fadeInMs = 5000});
+        audio.setVolume(1, kWindChannel);
+        audio.play(wind_, {.channel = kWindChannel, .loops = -1, .fadeInMs = 5000});
     } else {
         particles().stop("E3");
         isWindy = false;
-        audio.fadeOut(4, 1000);
+        audio.fadeOut(kWindChannel, 1000);
     }
 }
 
@@ -355,14 +357,14 @@ void Garden::swingGate(bool open, bool withSound) {
     pk::TweenProps shut = corners;
     shut.alpha = open ? 0.0f : 1.0f;
     tr.to(gateshut.image, shut, {.time = kGateSwingMs});
-    if (withSound) soundClass::play(open ? "gateopen" : "gateclose", {.channel = 3});
+    if (withSound) soundClass::play(open ? "gateopen" : "gateclose", {.channel = kDoorChannel});
 }
 
 void Garden::swingDoor(bool open, bool withSound) {
     pk::Transitions& tr = rt().transitions();
     tr.cancelTarget(door.image.get());
     tr.to(door.image, cornersTo(open ? kDoorOpen : kShut), {.time = kDoorSwingMs});
-    if (withSound) soundClass::play(open ? "dooropen" : "doorclose", {.channel = 3});
+    if (withSound) soundClass::play(open ? "dooropen" : "doorclose", {.channel = kDoorChannel});
 }
 
 void Garden::gateTap() {
