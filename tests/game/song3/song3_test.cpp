@@ -53,10 +53,12 @@ protected:
         const pk::Bounds b = object(name)->contentBounds();
         app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
-    bool anyChannelPlays(const std::string& fragment) {
+    // Whether a channel plays a file whose resource path starts so ("song3/sfx/swish").
+    bool anyChannelPlays(const std::string& start) {
+        const std::string path = app.rt().resourcePath(start);
         for (int c = 1; c <= pk::Audio::kChannels; ++c) {
             const pk::ChannelInfo info = app.channel(c);
-            if (info.playing && info.file.find(fragment) != std::string::npos) return true;
+            if (info.playing && info.file.rfind(path, 0) == 0) return true;
         }
         return false;
     }
@@ -121,7 +123,7 @@ TEST_F(Song3, TimelineRunsFromTheDarkOpeningToTheNight) {
                    [this] {
                        EXPECT_EQ(alpha("mom"), 1);
                        EXPECT_NEAR(object("mom")->x, game::globals().safeLeftX + 130, 0.5);
-                       EXPECT_TRUE(anyChannelPlays("momcall"));
+                       EXPECT_TRUE(anyChannelPlays("song3/sfx/momcall"));
                        EXPECT_EQ(alpha("doctorGrp"), 1);
                    }};
     };
@@ -357,9 +359,10 @@ TEST(Song3Leaving, HomeAndBackSilenceEverythingAndLeaveNothingRunning) {
             app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
         }
         app.advance(50);
-        auto playing = [&app](const std::string& fragment) {
+        auto playing = [&app](const std::string& start) {
+            const std::string path = app.rt().resourcePath(start);
             for (int ch = 1; ch <= pk::Audio::kChannels; ++ch)
-                if (app.channel(ch).playing && app.channel(ch).file.find(fragment) != std::string::npos) return true;
+                if (app.channel(ch).playing && app.channel(ch).file.rfind(path, 0) == 0) return true;
             return false;
         };
         EXPECT_FALSE(playing("song3/"));
