@@ -16,6 +16,7 @@
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
 #include "game/song2/ant.h"
+#include "game/song2/verseButton.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -100,6 +101,14 @@ TEST_F(Song2, PlayedThroughEveryVerseKeepsItsTimeInTheRecording) {
         ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(verse); }, 30000));
         EXPECT_NEAR(recording(), expectedLine, 2 * kFrame);
 
+        const auto current = std::dynamic_pointer_cast<game::song2::VerseButton>(app.find("verseButton" + std::to_string(verse)));
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->look, game::song2::VerseLook::current);
+        if (verse > 1) {
+            const auto played = std::dynamic_pointer_cast<game::song2::VerseButton>(app.find("verseButton" + std::to_string(verse - 1)));
+            EXPECT_EQ(played->look, game::song2::VerseLook::played);
+        }
+
         const double expectedThunder = verse == 1 ? 22500 : kOffsets[verse - 1] + 18300;
         ASSERT_TRUE(advanceUntil([&] { return thunderPlaying(); }, 20000));
         EXPECT_NEAR(recording(), expectedThunder, 2 * kFrame);
@@ -156,6 +165,15 @@ TEST_F(Song2, LittleAntLeadsEveryVerseAndTheOthersAreShuffled) {
         orders.insert(order);
     }
     EXPECT_GT(orders.size(), 5u) << "the order behind the little ant changes from verse to verse";
+}
+
+// Each ant's hop into the anthill names its place in line, whatever its costume.
+TEST_F(Song2, HopSoundsCountThePlacesInLine) {
+    tapVerseButton(2);
+    ASSERT_TRUE(advanceUntil([&] { return effectPlaying("hop1.mp3"); }, 20000));
+    EXPECT_FALSE(effectPlaying("hop2.mp3"));
+    ASSERT_TRUE(advanceUntil([&] { return effectPlaying("hop2.mp3"); }, 3000));
+    EXPECT_FALSE(advanceUntil([&] { return effectPlaying("hop3.mp3"); }, 5000)) << "verse 2 has two ants";
 }
 
 // A stop ends the verse but leaves the weather: rain, the cloud's drift and the wind.
