@@ -59,7 +59,7 @@ pk::TouchHandler onBegan(std::function<void(const pk::TouchEvent&)> fn) {
     };
 }
 
-struct EmitterSpec {
+struct EmitterSetup {
     const char* name;
     int layer;
     float direction;
@@ -70,7 +70,7 @@ struct EmitterSpec {
 };
 
 // Where each emitter lives and what it sends out; places are set in build.
-constexpr EmitterSpec kEmitters[] = {
+constexpr EmitterSetup kEmitters[] = {
     {"E1", 9, 160, "ScreenDrops", 100, 100, false},
     {"E2", 2, 180, "Flash", 20, 50, false},
     {"E3", 8, 270, "Wind", 5, 999999, true},
@@ -145,7 +145,7 @@ void Garden::createEmitters(const Layers& layers, const std::shared_ptr<pk::Imag
     const Globals& g = globals();
     pk::Particles& p = particles();
     makeParticleTypes(sheet);
-    for (const EmitterSpec& e : kEmitters) {
+    for (const EmitterSetup& e : kEmitters) {
         auto emitter = p.createEmitter(e.name, layers[size_t(e.layer - 1)].get(), {.direction = e.direction, .looping = e.looping});
         emitter->name = e.name;
         p.attach(e.name, e.type, e.rate, e.durationMs);

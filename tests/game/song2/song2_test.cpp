@@ -64,10 +64,12 @@ protected:
         const pk::Bounds b = stop->contentBounds();
         app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
-    bool thunderPlaying() {
-        const pk::ChannelInfo c = app.channel(2);
-        return c.playing && c.file.find("thunder") != std::string::npos;
+    // Whether the channel plays a file whose resource path starts with that of `prefix`.
+    bool plays(int channel, const std::string& prefix) {
+        const pk::ChannelInfo c = app.channel(channel);
+        return c.playing && c.file.rfind(app.rt().resourcePath(prefix), 0) == 0;
     }
+    bool thunderPlaying() { return plays(2, "song2/sfx/thunder"); }
     int raindrops() {
         int count = 0;
         std::function<void(const pk::Group&)> walk = [&](const pk::Group& g) {
@@ -82,10 +84,8 @@ protected:
     std::shared_ptr<pk::Image> image(const std::string& name) { return std::dynamic_pointer_cast<pk::Image>(app.find(name)); }
     // Whether the effect of that name plays on any channel.
     bool effectPlaying(const std::string& name) {
-        for (int c = 1; c <= pk::Audio::kChannels; ++c) {
-            const pk::ChannelInfo info = app.channel(c);
-            if (info.playing && info.file.find("/" + name) != std::string::npos) return true;
-        }
+        for (int c = 1; c <= pk::Audio::kChannels; ++c)
+            if (plays(c, "song2/sfx/" + name)) return true;
         return false;
     }
 
@@ -208,7 +208,7 @@ TEST_F(Song2, StopKeepsRainCloudAndWindAndFreesTheDoorAndGate) {
     app.tap(258, 230);
     app.advance(500);
     EXPECT_FLOAT_EQ(image("door")->corners[4], 0);
-    EXPECT_NE(app.channel(3).file.find("doorclose"), std::string::npos);
+    EXPECT_TRUE(plays(3, "song2/sfx/doorclose"));
 }
 
 TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
@@ -221,7 +221,7 @@ TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
     EXPECT_FALSE(app.channel(3).playing);
     // The little ant shuts it 9500 ms into the verse, with the door's sound.
     ASSERT_TRUE(advanceUntil([&] { return app.channel(3).playing; }, 10000));
-    EXPECT_NE(app.channel(3).file.find("doorclose"), std::string::npos);
+    EXPECT_TRUE(plays(3, "song2/sfx/doorclose"));
     app.advance(500);
     EXPECT_FLOAT_EQ(door->corners[4], 0);
     app.tap(258, 230);
@@ -237,7 +237,7 @@ TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
     app.advance(600);
     EXPECT_FLOAT_EQ(gate->alpha, 0) << "a locked gate ignores taps";
     ASSERT_TRUE(advanceUntil([&] { return app.channel(3).playing; }, 12000));
-    EXPECT_NE(app.channel(3).file.find("gateclose"), std::string::npos);
+    EXPECT_TRUE(plays(3, "song2/sfx/gateclose"));
 
     // Jumping away from verse 8 frees the gate at once.
     tapVerseButton(8);
@@ -327,10 +327,7 @@ TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
     app.advance(500);
     app.pressBack();
     app.advance(kFrame);
-    for (int c = 1; c <= pk::Audio::kChannels; ++c) {
-        const pk::ChannelInfo info = app.channel(c);
-        EXPECT_FALSE(info.playing && info.file.find("song2/") != std::string::npos) << info.file;
-    }
+    for (int c = 1; c <= pk::Audio::kChannels; ++c) EXPECT_FALSE(plays(c, "song2/")) << app.channel(c).file;
     EXPECT_TRUE(app.channel(1).playing) << "the shared scene sound follows the back key";
     EXPECT_EQ(game::lyrics::musicText(), nullptr);
     app.advance(1000);
