@@ -40,6 +40,15 @@ struct State {
 State& state() { return rt().service<State>(); }
 pk::BitmapTextLibrary& library() { return rt().service<pk::BitmapTextLibrary>(); }
 
+// A line wider than the visible screen is drawn smaller, so every word stays in sight.
+void fitToScreen(pk::BitmapText& text) {
+    constexpr float kMargin = 20;
+    const float room = globals().physicalWidth - 2 * kMargin;
+    const float width = text.width();
+    const float factor = width > room && width > 0 ? room / width : 1.0f;
+    text.xScale = text.yScale = factor;
+}
+
 void show(const std::shared_ptr<const Table>& table, int n) {
     State& s = state();
     if (!s.text || n < 1 || n > static_cast<int>(table->size())) return;
@@ -48,6 +57,7 @@ void show(const std::shared_ptr<const Table>& table, int n) {
     if (!last) s.timers.push_back(rt().timers().after(line.time, [table, n] { show(table, n + 1); }));
     s.text->setOutEffect(last ? std::optional<pk::OutEffect>(lastLineEffect()) : std::nullopt);
     s.text->setText(toCapitals(line.text));
+    fitToScreen(*s.text);
 }
 
 }  // namespace

@@ -90,3 +90,21 @@ TEST(Lyrics, CleanUpAndInitLeaveNothingOfTheOldTable) {
 }
 
 }  // namespace furniture_test
+
+namespace furniture_test {
+
+TEST(Lyrics, ALineTooWideForTheScreenIsDrawnSmallerToFit) {
+    Lyrics app;
+    game::lyrics::saySentence({{"Short line", 1000}, {"Quail rat sun top ufo van and a very long tail", 1000}});
+    app.advance(20);
+    const pk::Bounds shortLine = game::lyrics::musicText()->contentBounds();
+    EXPECT_FLOAT_EQ(game::lyrics::musicText()->xScale, 1) << "a line that fits keeps its size";
+    app.advance(1000);
+    const pk::Bounds b = game::lyrics::musicText()->contentBounds();
+    EXPECT_GE(b.xMin, game::globals().leftX);
+    EXPECT_LE(b.xMax, game::globals().rightX);
+    EXPECT_NEAR(b.yMax, game::globals().bottomY, 0.5f) << "still standing on the bottom edge";
+    EXPECT_LT(b.height(), shortLine.height());
+}
+
+}  // namespace furniture_test
