@@ -211,6 +211,27 @@ TEST_F(Song2, StopKeepsRainCloudAndWindAndFreesTheDoorAndGate) {
     EXPECT_TRUE(plays(3, "song2/sfx/doorclose"));
 }
 
+// From the stopped look a verse button starts the song at its verse, and the play button always
+// starts from the beginning with the introduction.
+TEST_F(Song2, FromStoppedVerseButtonOrPlayStartsTheSongAgain) {
+    app.advance(3000);
+    tapStop();
+    tapVerseButton(7);
+    app.advance(kFrame);
+    EXPECT_NEAR(recording(), kOffsets[6], 4 * kFrame);
+    EXPECT_FALSE(app.find("playButton")->visible);
+    EXPECT_TRUE(app.find("stopButton")->visible);
+
+    tapStop();
+    const auto play = app.find("playButton");
+    const pk::Bounds b = play->contentBounds();
+    app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    EXPECT_LT(recording(), 100);
+    ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(1); }, 5000));
+    // A press starts the recording mid-frame, so the line may come up to a frame later still.
+    EXPECT_NEAR(recording(), 4000, 3 * kFrame);
+}
+
 TEST_F(Song2, DoorAndGateAreLockedUntilTheLittleAntShutsThem) {
     const auto door = image("door");
     tapVerseButton(4);
