@@ -182,6 +182,8 @@ private:
         const double start = startedAt.value_or(rt().now());
         const double late = rt().now() - start;
         pk::Timers& timers = rt().timers();
+        // A song played through never empties the list; drop what has already fired.
+        std::erase_if(stopTimers_, [](const pk::TimerHandle& t) { return !pk::Timers::pending(t); });
         const auto at = [&](double ms, std::function<void()> fn) {
             stopTimers_.push_back(timers.after(std::max(0.0, ms - late), std::move(fn)));
         };
