@@ -12,6 +12,7 @@
 #include "engine/display/image.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/skeleton/animation_state.h"
+#include "engine/skeleton/skeleton.h"
 #include "engine/text/bitmap_font.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
@@ -321,6 +322,21 @@ TEST_F(Song2, TappedAntReactsOnceAndIsTouchableAgain) {
     app.advance(850);
     EXPECT_TRUE(little.canTouch);
     EXPECT_TRUE(little.isWalking);
+}
+
+// In verse 6 the little ant takes stick 2 from the ground; the next verse gives it back.
+TEST_F(Song2, PickedUpStickReturnsWithTheNextVerse) {
+    const auto stick = app.find("stick2");
+    auto held = [] {
+        const pk::Slot* watch = game::ant::ants()[0]->helper->skeleton->findSlot("watch");
+        return watch && watch->attachment && watch->attachment->name == "stick2";
+    };
+    tapVerseButton(6);
+    ASSERT_TRUE(advanceUntil([&] { return !stick->visible; }, 12000));
+    EXPECT_TRUE(held());
+    tapVerseButton(7);
+    EXPECT_TRUE(stick->visible);
+    EXPECT_FALSE(held());
 }
 
 // About four big drops and two small ones a second, each removed at the end of its fall.
