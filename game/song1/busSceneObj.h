@@ -28,6 +28,22 @@ public:
     float restY = 0;
 };
 
+// One move of an animation step.
+struct Move {
+    std::shared_ptr<pk::DisplayObject> target;
+    pk::TweenProps props;
+    double ms = 0;
+    pk::Ease ease = pk::Ease::linear;
+    double delay = 0;
+};
+
+// Moves that start together (after onStart); the next step follows the one that ends last.
+struct Step {
+    std::vector<Move> moves;
+    std::function<void()> onStart;
+};
+using Steps = std::vector<Step>;
+
 // A group that hops in its verse or bobs in the passengers animation.
 struct Figure {
     std::shared_ptr<pk::Group> group;
@@ -170,6 +186,17 @@ private:
     void doStar(pk::DisplayObject& star);
     void doCloud(pk::DisplayObject& cloud);
 
+    // Runs the steps one after another; a new run under the same key replaces the old one.
+    // While it runs, `mark` (if any) holds the running step.
+    void runSteps(const std::string& key, Steps steps, std::function<void()> done, const std::string& mark = {});
+    struct Run {
+        Steps steps;
+        std::function<void()> done;
+        std::string mark;
+    };
+    void nextStep(const std::string& key, const std::shared_ptr<Run>& run, size_t index);
+    std::map<std::string, std::shared_ptr<Run>> runs_;
+
     void clearMark(const std::string& mark) { trans.erase(mark); }
     void cancelMark(const std::string& mark);
     Figure* figureFor(const std::string& verse);
@@ -191,7 +218,7 @@ private:
     bool beamOn_ = false;
     pk::TimerHandle beamTimer_;
     bool monkeyDoingStuff_ = false;
-    int babyRun_ = 0, momRun_ = 0;
+    int babyRun_ = 0;
     bool babyTearLoop_ = false;
     int peopleSteps_ = 0;
     std::vector<Figure*> peopleJoined_;

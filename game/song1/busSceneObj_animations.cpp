@@ -36,6 +36,12 @@ pk::TweenProps turnTo(float degrees) {
     return p;
 }
 
+pk::TweenProps scaleX(float s) {
+    pk::TweenProps p;
+    p.xScale = s;
+    return p;
+}
+
 pk::TweenProps scaled(float s) {
     pk::TweenProps p;
     p.xScale = p.yScale = s;
@@ -285,26 +291,18 @@ void BusWorld::peopleStep(int step) {
     }
 }
 
-// ---- the other animations, one per kind ------------------------------------------------------
+// ---- the other animations, one per kind, each a list of steps --------------------------------
 
 void BusWorld::door(int cycles, double time) {
-    if (cycles <= 0) {
-        clearMark("door");
-        clearMark("door2");
-        return;
+    Steps steps;
+    for (int i = 0; i < cycles; ++i) {
+        steps.push_back({{{doorLeft_, scaleX(-0.5f), time, pk::Ease::inOutQuad}, {doorRight_, scaleX(-0.5f), time, pk::Ease::inOutQuad}},
+                         [] { playEffect("dooropen"); }});
+        steps.push_back({{{doorLeft_, scaleX(1), time, pk::Ease::inOutQuad}, {doorRight_, scaleX(1), time, pk::Ease::inOutQuad}},
+                         [time] { after(time * 0.7, [] { playEffect("doorclose"); }); }});
     }
-    playEffect("dooropen");
-    pk::TweenProps open;
-    open.xScale = -0.5f;
-    pk::TweenProps shut;
-    shut.xScale = 1;
-    const pk::TweenOptions ease = timed(time, pk::Ease::inOutQuad);
-    trans["door2"] = to(doorRight_, open, ease);
-    trans["door"] = to(doorLeft_, open, then(ease, [this, cycles, time, shut, ease] {
-        after(time * 0.7, [] { playEffect("doorclose"); });
-        trans["door2"] = to(doorRight_, shut, ease);
-        trans["door"] = to(doorLeft_, shut, then(ease, [this, cycles, time] { door(cycles - 1, time); }));
-    }));
+    trans["door2"] = pk::TimerHandle{};
+    runSteps("door", std::move(steps), [this] { clearMark("door2"); }, "door");
 }
 
 void BusWorld::baby(int wails) {
@@ -316,51 +314,39 @@ void BusWorld::baby(int wails) {
     playEffect("baby");
 
     babyTearLoop_ = true;
-    const pk::Point tearSpot{36, 28};
-    std::shared_ptr<std::function<void()>> tear = std::make_shared<std::function<void()>>();
-    *tear = [this, run, tearSpot, weakTear = std::weak_ptr<std::function<void()>>(tear)] {
+    const auto tear = std::make_shared<std::function<void()>>();
+    *tear = [this, run, weak = std::weak_ptr<std::function<void()>>(tear)] {
         if (run != babyRun_ || !babyTearLoop_) return;
+        const pk::Point spot{36, 28};
         rt().transitions().cancelTarget(babyTears_.get());
-        babyTears_->setPosition(tearSpot.x, tearSpot.y);
+        babyTears_->setPosition(spot.x, spot.y);
         babyTears_->alpha = 1;
-        pk::TweenProps p;
-        p.alpha = 0;
-        p.x = tearSpot.x - 10;
-        p.y = tearSpot.y + 20;
-        to(babyTears_, p, then(timed(1000, pk::Ease::inQuad, 200), [weakTear] {
-               if (auto next = weakTear.lock()) (*next)();
+        pk::TweenProps slide = moved({spot.x - 10, spot.y + 20});
+        slide.alpha = 0;
+        to(babyTears_, slide, then(timed(1000, pk::Ease::inQuad, 200), [weak] {
+               if (auto next = weak.lock()) (*next)();
            }));
     };
     (*tear)();
 
-    // Three pulses of the crying mouth make one wail.
-    const auto wail = std::make_shared<std::function<void(int, int)>>();
-    *wail = [this, run, wails, tear, weakWail = std::weak_ptr<std::function<void(int, int)>>(wail)](int n, int pulse) {
-        if (run != babyRun_) return;
-        auto self = weakWail.lock();
-        if (!self) return;
-        to(babyMouthCry_, scaled(1.2f), then(timed(120), [this, run, n, pulse, self, wails, tear] {
-               to(babyMouthCry_, scaled(1), then(timed(120), [this, run, n, pulse, self, wails, tear] {
-                      if (run != babyRun_) return;
-                      if (pulse < 3) return (*self)(n, pulse + 1);
-                      if (n < wails) {
-                          after(150, [self, n] { (*self)(n + 1, 1); });
-                          return;
-                      }
-                      babyTearLoop_ = false;
-                      after(500, [this, run] {
-                          if (run != babyRun_) return;
-                          babyEyes_->visible = babyMouth_->visible = true;
-                          babyEyesCry_->visible = babyMouthCry_->visible = false;
-                      });
-                  }));
-           }));
-    };
-    after(150, [wail] { (*wail)(1, 1); });
+    // A wail is three pulses of the crying mouth; 150 ms before each wail.
+    Steps steps;
+    for (int w = 0; w < wails; ++w)
+        for (int p = 0; p < 3; ++p) {
+            steps.push_back({{{babyMouthCry_, scaled(1.2f), 120, pk::Ease::linear, p == 0 ? 150.0 : 0.0}}});
+            steps.push_back({{{babyMouthCry_, scaled(1), 120}}});
+        }
+    runSteps("baby", std::move(steps), [this, run, tear] {
+        babyTearLoop_ = false;
+        after(500, [this, run] {
+            if (run != babyRun_) return;
+            babyEyes_->visible = babyMouth_->visible = true;
+            babyEyesCry_->visible = babyMouthCry_->visible = false;
+        });
+    });
 }
 
 void BusWorld::mom(int shushes) {
-    const int run = ++momRun_;
     rt().transitions().cancelTarget(momMouthShh_.get());
     rt().transitions().cancelTarget(momArmShh_.get());
     momMouth_->visible = momArm_->visible = false;
@@ -369,127 +355,133 @@ void BusWorld::mom(int shushes) {
     momArmShh_->rotation = 0;
     if (shushes == 1) playEffect("mama");
 
-    const auto pulse = std::make_shared<std::function<void(int, int)>>();
-    *pulse = [this, run, shushes, weak = std::weak_ptr<std::function<void(int, int)>>(pulse)](int n, int p) {
-        auto self = weak.lock();
-        if (run != momRun_ || !self) return;
-        to(momArmShh_, turnTo(-105), timed(170));
-        to(momMouthShh_, scaled(1.5f), then(timed(170), [this, run, n, p, self, shushes] {
-               to(momArmShh_, turnTo(p == 3 ? -95 : -100), timed(170));
-               to(momMouthShh_, scaled(1), then(timed(170), [this, run, n, p, self, shushes] {
-                      if (run != momRun_) return;
-                      if (p < 3) return (*self)(n, p + 1);
-                      if (n < shushes) {
-                          after(110, [self, n] { (*self)(n + 1, 1); });
-                          return;
-                      }
-                      momMouth_->visible = true;
-                      momMouthShh_->visible = false;
-                      to(momArmShh_, turnTo(0), then(timed(400), [this, run] {
-                             if (run != momRun_) return;
-                             momArm_->visible = true;
-                             momArmShh_->visible = false;
-                         }));
-                  }));
-           }));
-    };
-    to(momArmShh_, turnTo(-95), then(timed(300), [pulse] { (*pulse)(1, 1); }));
+    // A shush is three pulses of the shh mouth while the arm rocks at the lips; 110 ms between shushes.
+    Steps steps{{{{momArmShh_, turnTo(-95), 300}}}};
+    for (int s = 0; s < shushes; ++s)
+        for (int p = 0; p < 3; ++p) {
+            const double pause = p == 0 && s > 0 ? 110 : 0;
+            steps.push_back({{{momMouthShh_, scaled(1.5f), 170, pk::Ease::linear, pause},
+                              {momArmShh_, turnTo(-105), 170, pk::Ease::linear, pause}}});
+            steps.push_back({{{momMouthShh_, scaled(1), 170}, {momArmShh_, turnTo(p == 2 ? -95 : -100), 170}}});
+        }
+    steps.push_back({{{momArmShh_, turnTo(0), 400}}, [this] {
+                         momMouth_->visible = true;
+                         momMouthShh_->visible = false;
+                     }});
+    runSteps("momShh", std::move(steps), [this] {
+        momArm_->visible = true;
+        momArmShh_->visible = false;
+    });
 }
 
 void BusWorld::dog(int barks) {
+    // A bark is three hops, each to a fresh spot above the rest spot; 150 ms between barks.
     const pk::Point rest{oldLadyDog_->x, oldLadyDog_->y};
-    const auto hop = std::make_shared<std::function<void(int, int)>>();
-    *hop = [this, rest, barks, weak = std::weak_ptr<std::function<void(int, int)>>(hop)](int bark, int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (n == 1) playEffect("dog1");
-        const pk::Point up{rest.x + random(-20, 5), rest.y - random(30, 45)};
-        trans["dog"] = to(oldLadyDog_, moved(up), then(timed(160, pk::Ease::outExpo), [this, rest, bark, n, self, barks] {
-                              trans["dog"] = to(oldLadyDog_, moved(rest), then(timed(160, pk::Ease::inExpo), [this, bark, n, self, barks] {
-                                                    if (n < 3) return (*self)(bark, n + 1);
-                                                    if (bark < barks) {
-                                                        trans["dog"] = after(150, [self, bark] { (*self)(bark + 1, 1); });
-                                                        return;
-                                                    }
-                                                    clearMark("dog");
-                                                }));
-                          }));
-    };
-    (*hop)(1, 1);
+    Steps steps;
+    for (int b = 0; b < barks; ++b)
+        for (int h = 0; h < 3; ++h) {
+            const pk::Point up{rest.x + random(-20, 5), rest.y - random(30, 45)};
+            Step jump{{{oldLadyDog_, moved(up), 160, pk::Ease::outExpo, h == 0 && b > 0 ? 150.0 : 0.0}}};
+            if (h == 0) jump.onStart = [] { playEffect("dog1"); };
+            steps.push_back(std::move(jump));
+            steps.push_back({{{oldLadyDog_, moved(rest), 160, pk::Ease::inExpo}}});
+        }
+    runSteps("dog", std::move(steps), nullptr, "dog");
 }
 
 void BusWorld::horn(int beeps, double time) {
-    if (beeps <= 0) return clearMark("horn");
-    playEffect("beep");
+    // The right-hand edge opens: lower right corner down, upper right corner up.
     pk::TweenProps open;
-    open.corners[5] = 10;   // lower right corner down
-    open.corners[7] = -10;  // upper right corner up
+    open.corners[5] = 10;
+    open.corners[7] = -10;
     pk::TweenProps back;
     back.corners[5] = 0;
     back.corners[7] = 0;
-    trans["horn"] = to(hornImage_, open, then(timed(time), [this, beeps, time, back] {
-                           trans["horn"] = to(hornImage_, back, then(timed(time * 0.75), [this, beeps, time] {
-                                                  horn(beeps - 1, time);
-                                              }));
-                       }));
+    Steps steps;
+    for (int i = 0; i < beeps; ++i) {
+        steps.push_back({{{hornImage_, open, time}}, [] { playEffect("beep"); }});
+        steps.push_back({{{hornImage_, back, time * 0.75}}});
+    }
+    runSteps("horn", std::move(steps), nullptr, "horn");
 }
 
 void BusWorld::driver(int waves) {
     driverArm_->visible = false;
     driverArmThumb_->visible = true;
-    const auto wave = std::make_shared<std::function<void(int)>>();
-    *wave = [this, waves, weak = std::weak_ptr<std::function<void(int)>>(wave)](int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        trans["driver"] = to(driverArmThumb_, turnTo(-160), then(timed(600, pk::Ease::outQuad), [this, n, self, waves] {
-                                 trans["driver"] = to(driverArmThumb_, turnTo(0), then(timed(200, pk::Ease::linear, 200), [this, n, self, waves] {
-                                                          if (n < waves) return (*self)(n + 1);
-                                                          driverArm_->visible = true;
-                                                          driverArmThumb_->visible = false;
-                                                          clearMark("driver");
-                                                      }));
-                             }));
-    };
-    (*wave)(1);
+    Steps steps;
+    for (int i = 0; i < waves; ++i) {
+        steps.push_back({{{driverArmThumb_, turnTo(-160), 600, pk::Ease::outQuad}}});
+        steps.push_back({{{driverArmThumb_, turnTo(0), 200, pk::Ease::linear, 200}}});
+    }
+    runSteps("driver", std::move(steps), [this] {
+        driverArm_->visible = true;
+        driverArmThumb_->visible = false;
+    }, "driver");
 }
 
 void BusWorld::wiper(int strokes, double time) {
-    if (strokes <= 0) return clearMark("wiper");
-    playEffect("wiper");
-    const float target = wiperImage_->rotation == 20 ? 0.0f : 20.0f;
-    trans["wiper"] = to(wiperImage_, turnTo(target), then(timed(time), [this, strokes, time] {
-                            wiper(strokes - 1, time);
-                        }));
+    // Strokes alternate between 0 and 20 degrees, starting from the side it rests on.
+    float angle = wiperImage_->rotation;
+    Steps steps;
+    for (int i = 0; i < strokes; ++i) {
+        angle = angle == 20 ? 0.0f : 20.0f;
+        steps.push_back({{{wiperImage_, turnTo(angle), time}}, [] { playEffect("wiper"); }});
+    }
+    runSteps("wiper", std::move(steps), nullptr, "wiper");
 }
 
 void BusWorld::daddy(int tips) {
-    to(dadHead_, turnTo(8), timed(300));
-    const auto tip = std::make_shared<std::function<void(int)>>();
-    *tip = [this, tips, weak = std::weak_ptr<std::function<void(int)>>(tip)](int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        const float hat = dadHat_->rotation, arm = dadArm_->rotation;
-        to(dadArm_, turnTo(arm - 7), timed(250, pk::Ease::linear, 200));
-        trans["dad"] = to(dadHat_, turnTo(hat - 7), then(timed(250, pk::Ease::linear, 400), [this, n, self, tips, hat, arm] {
-                              to(dadArm_, turnTo(arm), timed(250));
-                              trans["dad"] = to(dadHat_, turnTo(hat), then(timed(250), [this, n, self, tips] {
-                                                    if (n < tips) return (*self)(n + 1);
-                                                    to(dadHead_, turnTo(0), timed(300));
-                                                    trans["dad"] = to(dadArm_, turnTo(40), then(timed(300), [this] {
-                                                                          clearMark("dad");
-                                                                          after(250, [this] {
-                                                                              dadEyes_->visible = false;
-                                                                              dadEyesWink_->visible = true;
-                                                                              after(150, [this] {
-                                                                                  dadEyes_->visible = true;
-                                                                                  dadEyesWink_->visible = false;
-                                                                              });
-                                                                          });
-                                                                      }));
-                                                }));
-                          }));
-    };
-    trans["dad"] = to(dadArm_, turnTo(-72), then(timed(300), [tip] { (*tip)(1); }));
+    constexpr float kArmRest = 40, kArmUp = -72, kTip = 7;
+    const float hat = dadHat_->rotation;
+    Steps steps{{{{dadArm_, turnTo(kArmUp), 300}, {dadHead_, turnTo(8), 300}}}};
+    for (int i = 0; i < tips; ++i) {
+        steps.push_back({{{dadHat_, turnTo(hat - kTip), 250, pk::Ease::linear, 400},
+                          {dadArm_, turnTo(kArmUp - kTip), 250, pk::Ease::linear, 200}}});
+        steps.push_back({{{dadHat_, turnTo(hat), 250}, {dadArm_, turnTo(kArmUp), 250}}});
+    }
+    steps.push_back({{{dadArm_, turnTo(kArmRest), 300}, {dadHead_, turnTo(0), 300}}});
+    runSteps("dad", std::move(steps), [this] {
+        after(250, [this] {
+            dadEyes_->visible = false;
+            dadEyesWink_->visible = true;
+            after(150, [this] {
+                dadEyes_->visible = true;
+                dadEyesWink_->visible = false;
+            });
+        });
+    }, "dad");
+}
+
+// ---- steps ------------------------------------------------------------------------------------
+
+void BusWorld::runSteps(const std::string& key, Steps steps, std::function<void()> done, const std::string& mark) {
+    auto run = std::make_shared<Run>(Run{std::move(steps), std::move(done), mark});
+    runs_[key] = run;
+    nextStep(key, run, 0);
+}
+
+void BusWorld::nextStep(const std::string& key, const std::shared_ptr<Run>& run, size_t index) {
+    const auto it = runs_.find(key);
+    if (it == runs_.end() || it->second != run) return;  // a newer run of the same animation took over
+    if (index == run->steps.size()) {
+        runs_.erase(it);
+        if (!run->mark.empty()) clearMark(run->mark);
+        if (run->done) run->done();
+        return;
+    }
+    const Step& step = run->steps[index];
+    if (step.onStart) step.onStart();
+    // The move that ends last leads on to the next step.
+    size_t lead = 0;
+    for (size_t i = 1; i < step.moves.size(); ++i)
+        if (step.moves[i].delay + step.moves[i].ms > step.moves[lead].delay + step.moves[lead].ms) lead = i;
+    for (size_t i = 0; i < step.moves.size(); ++i) {
+        const Move& m = step.moves[i];
+        pk::TweenOptions o = timed(m.ms, m.ease, m.delay);
+        if (i == lead) o.onComplete = [this, key, run, index] { nextStep(key, run, index + 1); };
+        const pk::TweenHandle h = to(m.target, m.props, o);
+        if (i == lead && !run->mark.empty()) trans[run->mark] = h;
+    }
 }
 
 // ---- hop of a passenger group during its verse ----------------------------------------------
