@@ -419,24 +419,21 @@ void Garden::bushTouch(Bush& bush) {
 }
 
 void Garden::hop(Bush& bush, double hopMs, int hopsLeft, int direction) {
+    constexpr float kHeight = 80, kSideways = 40;
     if (hopsLeft == 0) {
         bush.hopping = false;
         return;
     }
     soundClass::play("boing");
     pk::Transitions& tr = rt().transitions();
-    std::weak_ptr<pk::Image> weak = bush.image;
-    tr.to(bush.image, {.x = 40.0f * static_cast<float>(direction)},
+    tr.to(bush.image, {.x = kSideways * static_cast<float>(direction)},
           {.time = 2 * hopMs, .ease = pk::Ease::outInQuad, .delta = true});
-    tr.to(bush.image, {.y = -80}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true,
-                                   .onComplete = [this, &bush, weak, hopMs, hopsLeft, direction] {
-                                       auto image = weak.lock();
-                                       if (!image) return;
-                                       rt().transitions().to(image, {.y = 80}, {.time = hopMs, .ease = pk::Ease::inQuad, .delta = true,
-                                                                                .onComplete = [this, &bush, hopMs, hopsLeft, direction] {
-                                                                                    hop(bush, hopMs, hopsLeft - 1, direction);
-                                                                                }});
-                                   }});
+    const auto fall = [this, &bush, hopMs, hopsLeft, direction] {
+        rt().transitions().to(bush.image, {.y = kHeight},
+                              {.time = hopMs, .ease = pk::Ease::inQuad, .delta = true,
+                               .onComplete = [this, &bush, hopMs, hopsLeft, direction] { hop(bush, hopMs, hopsLeft - 1, direction); }});
+    };
+    tr.to(bush.image, {.y = -kHeight}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true, .onComplete = fall});
 }
 
 void Garden::stickTouch(Stick& stick) {
