@@ -380,4 +380,17 @@ TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
     EXPECT_FALSE(app.consoleHas("UNHANDLED"));
 }
 
+// On a screen wider than 1137 units the anthill comes in by half the excess.
+TEST(Song2Screen, AnthillMovesInOnVeryWideScreens) {
+    TestApp app({.width = 2400, .height = 1000});
+    app.bootToMenu();
+    app.rt().scenes().gotoScene("song2Scene");
+    app.advance(100);
+    const game::Globals& g = game::globals();
+    ASSERT_GT(g.physicalWidth, 1137);
+    const auto hill = app.find("anthillbot");
+    ASSERT_NE(hill, nullptr);
+    EXPECT_FLOAT_EQ(hill->x, g.rightX - 99 - (g.physicalWidth - 1137) / 2);
+}
+
 }  // namespace
