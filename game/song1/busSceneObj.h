@@ -35,6 +35,7 @@ struct Move {
     double ms = 0;
     pk::Ease ease = pk::Ease::linear;
     double delay = 0;
+    bool delta = false;  // props are added to the values at the move's start
 };
 
 // Moves that start together (after onStart); the next step follows the one that ends last.

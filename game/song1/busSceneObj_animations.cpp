@@ -478,6 +478,7 @@ void BusWorld::nextStep(const std::string& key, const std::shared_ptr<Run>& run,
     for (size_t i = 0; i < step.moves.size(); ++i) {
         const Move& m = step.moves[i];
         pk::TweenOptions o = timed(m.ms, m.ease, m.delay);
+        o.delta = m.delta;
         if (i == lead) o.onComplete = [this, key, run, index] { nextStep(key, run, index + 1); };
         const pk::TweenHandle h = to(m.target, m.props, o);
         if (i == lead && !run->mark.empty()) trans[run->mark] = h;
@@ -554,50 +555,27 @@ void BusWorld::doMonkey() {
     if (monkeyDoingStuff_) return;
     monkeyDoingStuff_ = true;
     playEffect("monkey");
-    const auto done = [this] { monkeyDoingStuff_ = false; };
+    const float r = monkey_->rotation;
+    const pk::Point at{monkey_->x, monkey_->y};
+    Steps trick;
     switch (random(1, 3)) {
-        case 1: {
-            const float r = monkey_->rotation;
-            const auto wiggle = std::make_shared<std::function<void(int)>>();
-            *wiggle = [this, r, done, weak = std::weak_ptr<std::function<void(int)>>(wiggle)](int n) {
-                auto self = weak.lock();
-                if (!self) return;
-                if (n == 5) {
-                    to(monkey_, turnTo(r), then(timed(200, pk::Ease::inOutExpo), done));
-                    return;
-                }
-                to(monkey_, turnTo(r + (n % 2 == 0 ? 12.0f : -12.0f)),
-                   then(timed(200, pk::Ease::inExpo), [self, n] { (*self)(n + 1); }));
-            };
-            (*wiggle)(0);
+        case 1:  // wiggle
+            for (int i = 0; i < 5; ++i) trick.push_back({{{monkey_, turnTo(r + (i % 2 == 0 ? 12.0f : -12.0f)), 200, pk::Ease::inExpo}}});
+            trick.push_back({{{monkey_, turnTo(r), 200, pk::Ease::inOutExpo}}});
             break;
-        }
-        case 2: {
-            pk::TweenProps spin;
-            spin.rotation = monkey_->rotation - 360;
-            pk::TweenOptions o = then(timed(1000, pk::Ease::outExpo), [this, done] {
-                monkey_->rotation += 360;
-                done();
-            });
-            to(monkey_, spin, o);
+        case 2:  // one full turn backwards
+            trick.push_back({{{monkey_, turnTo(r - 360), 1000, pk::Ease::outExpo}}});
             break;
-        }
-        default: {
-            const float y = monkey_->y;
-            const auto jump = std::make_shared<std::function<void(int)>>();
-            *jump = [this, y, done, weak = std::weak_ptr<std::function<void(int)>>(jump)](int n) {
-                auto self = weak.lock();
-                if (!self) return;
-                to(monkey_, moved({monkey_->x, y - 40}), then(timed(200, pk::Ease::outExpo), [this, y, n, self, done] {
-                       to(monkey_, moved({monkey_->x, y}), then(timed(200, pk::Ease::inExpo), [n, self, done] {
-                              if (n < 2) return (*self)(n + 1);
-                              done();
-                          }));
-                   }));
-            };
-            (*jump)(1);
-        }
+        default:  // two jumps
+            for (int i = 0; i < 2; ++i) {
+                trick.push_back({{{monkey_, moved({at.x, at.y - 40}), 200, pk::Ease::outExpo}}});
+                trick.push_back({{{monkey_, moved(at), 200, pk::Ease::inExpo}}});
+            }
     }
+    runSteps("monkey", std::move(trick), [this, r] {
+        monkey_->rotation = r;
+        monkeyDoingStuff_ = false;
+    });
 }
 
 void BusWorld::inflate(Wheel& wheel) {

@@ -36,6 +36,12 @@ pk::TweenProps by(float dx, float dy, float turn = 0) {
     return p;
 }
 
+pk::TweenProps turnTo(float degrees) {
+    pk::TweenProps p;
+    p.rotation = degrees;
+    return p;
+}
+
 pk::TweenOptions relative(pk::TweenOptions o) {
     o.delta = true;
     return o;
@@ -110,11 +116,6 @@ struct Hop {
 };
 constexpr Hop kDogHops[3] = {{8, -20, 150, pk::Ease::outQuad}, {-8, 20, 250, pk::Ease::inQuad}, {10, -25, 250, pk::Ease::outQuad}};
 constexpr Hop kCatHops[3] = {{8, -25, 150, pk::Ease::outQuad}, {-8, 25, 250, pk::Ease::inQuad}, {10, -30, 250, pk::Ease::outQuad}};
-
-template <class F>
-std::shared_ptr<F> recursive(F fn) {
-    return std::make_shared<F>(std::move(fn));
-}
 
 }  // namespace
 
@@ -269,21 +270,12 @@ void BusWorld::propTapped(pk::DisplayObject& target) {
 // ---- trees ----------------------------------------------------------------------------------
 
 void BusWorld::shakeTree(Tree& tree, const std::string& mark, const pk::Point steps[6]) {
-    const auto step = recursive(std::function<void(int)>{});
-    *step = [this, &tree, mark, steps, weak = std::weak_ptr<std::function<void(int)>>(step)](int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (n == 6) {
-            clearMark(mark);
-            rt().timers().cancel(tree.resetTimer);
-            tree.resetTimer = after(20000, [this, &tree] { resetTree(tree); });
-            return;
-        }
-        trans[mark] = to(tree.top, by(steps[n].x, steps[n].y), relative(timed(kShakeTimes[n], pk::Ease::linear, [self, n] {
-                             (*self)(n + 1);
-                         })));
-    };
-    (*step)(0);
+    Steps shake;
+    for (int i = 0; i < 6; ++i) shake.push_back({{{tree.top, by(steps[i].x, steps[i].y), kShakeTimes[i], pk::Ease::linear, 0, true}}});
+    runSteps(mark, std::move(shake), [this, &tree] {
+        rt().timers().cancel(tree.resetTimer);
+        tree.resetTimer = after(20000, [this, &tree] { resetTree(tree); });
+    }, mark);
 }
 
 void BusWorld::dropTreeItems(Tree& tree, int count, const std::string& mark) {
@@ -360,7 +352,7 @@ void BusWorld::doTheater() {
         theaterLights_->alpha = 0;
         return;
     }
-    const auto blink = recursive(std::function<void()>{});
+    const auto blink = std::make_shared<std::function<void()>>();
     *blink = [this, weak = std::weak_ptr<std::function<void()>>(blink)] {
         auto self = weak.lock();
         if (!self || !theaterState_.turnedOn) return;
@@ -380,40 +372,25 @@ void BusWorld::doTheater() {
 void BusWorld::doSchool() {
     if (busy("bell")) return;
     playEffect("bells");
-    const auto swing = recursive(std::function<void(int)>{});
-    *swing = [this, weak = std::weak_ptr<std::function<void(int)>>(swing)](int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (n == 6) return clearMark("bell");
-        pk::TweenProps p;
-        p.rotation = 330 + kBell[n].angle;
-        trans["bell"] = to(bell_, p, timed(kBell[n].ms, kBell[n].ease, [self, n] { (*self)(n + 1); }));
-    };
-    (*swing)(0);
+    Steps swings;
+    for (const BellSwing& b : kBell) swings.push_back({{{bell_, turnTo(330 + b.angle), b.ms, b.ease}}});
+    runSteps("bell", std::move(swings), nullptr, "bell");
 }
 
 void BusWorld::doApartment() {
     playEffect("dogcat");
-    const auto hops = [this](const std::shared_ptr<pk::Image>& animal, pk::Point place, const Hop* steps,
+    // Each hop is relative; the last step goes to the built place, so taps never make them drift.
+    const auto hops = [this](const std::shared_ptr<pk::Image>& animal, pk::Point place, const Hop* hop,
                              const std::string& mark, double delay) {
-        cancelMark(mark);
         rt().transitions().cancelTarget(animal.get());
-        const auto step = recursive(std::function<void(int)>{});
-        *step = [this, animal, place, steps, mark, weak = std::weak_ptr<std::function<void(int)>>(step)](int n) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (n == 3) {
-                pk::TweenProps home;
-                home.x = place.x;
-                home.y = place.y;
-                trans[mark] = to(animal, home, timed(350, pk::Ease::inQuad, [this, mark] { clearMark(mark); }));
-                return;
-            }
-            trans[mark] = to(animal, by(steps[n].dx, steps[n].dy),
-                             relative(timed(steps[n].ms, steps[n].ease, [self, n] { (*self)(n + 1); })));
-        };
-        if (delay <= 0) return (*step)(0);
-        trans[mark] = after(delay, [step] { (*step)(0); });
+        Steps steps;
+        for (int i = 0; i < 3; ++i)
+            steps.push_back({{{animal, by(hop[i].dx, hop[i].dy), hop[i].ms, hop[i].ease, i == 0 ? delay : 0, true}}});
+        pk::TweenProps home;
+        home.x = place.x;
+        home.y = place.y;
+        steps.push_back({{{animal, home, 350, pk::Ease::inQuad}}});
+        runSteps(mark, std::move(steps), nullptr, mark);
     };
     // The lap dog of the bus has its own mark "dog"; the balcony dog never touches it.
     hops(apartmentDog_, apartmentDogPlace_, kDogHops, "apartmentDog", 0);
@@ -434,19 +411,16 @@ void BusWorld::doLandmarkBalloon() {
 void BusWorld::doPark() {
     if (busy("park")) return;
     playEffect("swing");
-    const auto step = recursive(std::function<void(int)>{});
-    *step = [this, weak = std::weak_ptr<std::function<void(int)>>(step)](int n) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (n == 12) return clearMark("park");
+    // Three swings of four steps, moving the two left corners; the very last step is slower.
+    Steps steps;
+    for (int n = 0; n < 12; ++n) {
         const SwingStep& s = kSwing[n % 4];
         pk::TweenProps p;
         p.corners[0] = s.ux, p.corners[1] = s.uy;  // upper left
         p.corners[2] = s.lx, p.corners[3] = s.ly;  // lower left
-        const double ms = n == 11 ? 800 : 400;
-        trans["park"] = to(swing_, p, relative(timed(ms, s.ease, [self, n] { (*self)(n + 1); })));
-    };
-    (*step)(0);
+        steps.push_back({{{swing_, p, n == 11 ? 800.0 : 400.0, s.ease, 0, true}}});
+    }
+    runSteps("park", std::move(steps), nullptr, "park");
 }
 
 void BusWorld::doHouse() {
@@ -454,20 +428,14 @@ void BusWorld::doHouse() {
     const colortransition::Rgb colour{random(1, 100) / 100.0f, random(1, 100) / 100.0f, random(1, 100) / 100.0f};
     const auto current = colortransition::record(*roof_).value_or(colortransition::TintRecord{0, 1, 0});
     colortransition::colorTransition(roof_, {current.rCol, current.gCol, current.bCol}, colour, 1000);
-    pk::TweenProps squash;
+    pk::TweenProps squash, stretch;
     squash.yScale = 1;
-    trans["house"] = to(roof_, squash, timed(150, pk::Ease::outQuad, [this] {
-                            playEffect("houseup");
-                            pk::TweenProps stretch;
-                            stretch.yScale = 2;
-                            to(roof_, stretch, timed(350, pk::Ease::outQuad));
-                            trans["house"] = to(roof_, by(400, 500), relative(timed(350, pk::Ease::outQuad, [this] {
-                                                    playEffect("housedown");
-                                                    trans["house"] = to(roof_, by(-400, -500), relative(timed(900, pk::Ease::outBounce, [this] {
-                                                                            clearMark("house");
-                                                                        })));
-                                                })));
-                        }));
+    stretch.yScale = 2;
+    Steps steps{{{{roof_, squash, 150, pk::Ease::outQuad}}},
+                {{{roof_, by(400, 500), 350, pk::Ease::outQuad, 0, true}, {roof_, stretch, 350, pk::Ease::outQuad}},
+                 [] { playEffect("houseup"); }},
+                {{{roof_, by(-400, -500), 900, pk::Ease::outBounce, 0, true}}, [] { playEffect("housedown"); }}};
+    runSteps("house", std::move(steps), nullptr, "house");
 }
 
 void BusWorld::newMoneyBag() {
@@ -556,23 +524,19 @@ void BusWorld::doStar(pk::DisplayObject& star) {
 }
 
 void BusWorld::doStopSign() {
-    cancelMark("stop");
     rt().transitions().cancelTarget(stopSign_.get());
     playEffect("spin");
     // Flips slow down: the time grows by 1.4 before every flip back, until one has taken 500 ms.
-    const auto flip = recursive(std::function<void(float, double)>{});
-    *flip = [this, weak = std::weak_ptr<std::function<void(float, double)>>(flip)](float target, double ms) {
-        auto self = weak.lock();
-        if (!self) return;
+    Steps flips;
+    double ms = 100;
+    for (float target = -1;; target = -target) {
+        if (target > 0) ms *= 1.4;
         pk::TweenProps p;
         p.xScale = target;
-        trans["stop"] = to(stopSign_, p, timed(ms, pk::Ease::linear, [this, self, target, ms] {
-                               if (target > 0 && ms >= 500) return clearMark("stop");
-                               if (target < 0) return (*self)(1, ms * 1.4);
-                               (*self)(-1, ms);
-                           }));
-    };
-    (*flip)(-1, 100);
+        flips.push_back({{{stopSign_, p, ms}}});
+        if (target > 0 && ms >= 500) break;
+    }
+    runSteps("stop", std::move(flips), nullptr, "stop");
 }
 
 void BusWorld::doCloud(pk::DisplayObject& cloud) {
