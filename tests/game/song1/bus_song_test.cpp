@@ -120,6 +120,36 @@ TEST_F(BusSong, ATapJustAfterAVerseAnimatesAndStartsNothing) {
     EXPECT_EQ(track(), "driver");
 }
 
+TEST_F(BusSong, BusPartsAnswerTapsWhileAVersePlaysWithoutRestartingThemselves) {
+    app.advance(1100);
+    ASSERT_EQ(track(), "wheels");
+
+    // Three beeps of 200 + 150 ms; a tap in the middle neither restarts nor adds to them.
+    tapOn("horn");
+    ASSERT_TRUE(world().busy("horn"));
+    app.advance(300);
+    tapOn("horn");
+    app.advance(800);
+    EXPECT_FALSE(world().busy("horn"));
+
+    // While the passengers bob, the dad group holds the daddy's mark: no hat tip, no "howdy".
+    // (The second head from the left is the one spot of the figure that no passenger covers.)
+    const pk::Point head = app.find("people")->localToContent({-48, -7});
+    app.tap(head.x, head.y);
+    ASSERT_TRUE(world().busy("dad"));
+    const float hat = app.find("dad-hat")->rotation;
+    tapOn("daddy");
+    EXPECT_FALSE(effectPlaying("howdy"));
+    app.advance(700);
+    EXPECT_FLOAT_EQ(app.find("dad-hat")->rotation, hat);
+    app.advance(1500);
+    EXPECT_FALSE(world().busy("people"));
+    EXPECT_FALSE(world().busy("dad"));
+    tapOn("daddy");
+    EXPECT_TRUE(effectPlaying("howdy"));
+    EXPECT_EQ(track(), "wheels");
+}
+
 TEST_F(BusSong, StopDuringMomCutsEverythingAndTheMomSettles) {
     app.advance(1100);
     untilStopped();
