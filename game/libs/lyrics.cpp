@@ -49,12 +49,18 @@ void fitToScreen(pk::BitmapText& text) {
     text.xScale = text.yScale = factor;
 }
 
-void show(const std::shared_ptr<const Table>& table, int n) {
+// Line n was due at dueMs; the next one is timed from then, not from the frame that showed this
+// one, so a long table never drifts behind the recording.
+void show(const std::shared_ptr<const Table>& table, int n, double dueMs) {
     State& s = state();
     if (!s.text || n < 1 || n > static_cast<int>(table->size())) return;
     const Line& line = (*table)[size_t(n - 1)];
     const bool last = n == static_cast<int>(table->size());
-    if (!last) s.timers.push_back(rt().timers().after(line.time, [table, n] { show(table, n + 1); }));
+    if (!last) {
+        const double nextDue = dueMs + line.time;
+        s.timers.push_back(
+            rt().timers().after(nextDue - rt().now(), [table, n, nextDue] { show(table, n + 1, nextDue); }));
+    }
     s.text->setOutEffect(last ? std::optional<pk::OutEffect>(lastLineEffect()) : std::nullopt);
     s.text->setText(toCapitals(line.text));
     fitToScreen(*s.text);
@@ -81,7 +87,7 @@ void init(pk::Group* parent) {
 
 void scale(float factor) { library().setScale(kCharset, factor); }
 
-void saySentence(const Table& table, int n) { show(std::make_shared<const Table>(table), n); }
+void saySentence(const Table& table, int n) { show(std::make_shared<const Table>(table), n, rt().now()); }
 
 void stop() {
     State& s = state();

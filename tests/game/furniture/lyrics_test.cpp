@@ -108,3 +108,20 @@ TEST(Lyrics, ALineTooWideForTheScreenIsDrawnSmallerToFit) {
 }
 
 }  // namespace furniture_test
+
+namespace furniture_test {
+
+TEST(Lyrics, ALongTableKeepsTimeWithTheRecording) {
+    Lyrics app;
+    // Line times that never fall on a frame: timed from the frames that showed them, the lines
+    // would drift behind by up to a frame each.
+    game::lyrics::Table table;
+    for (int i = 0; i < 20; ++i) table.push_back({"line " + std::to_string(i), 1010});
+    game::lyrics::saySentence(table);
+    app.advance(19 * 1010 - 20);
+    EXPECT_EQ(app.text(), "LINE 18");
+    app.advance(40);
+    EXPECT_EQ(app.text(), "LINE 19");
+}
+
+}  // namespace furniture_test
