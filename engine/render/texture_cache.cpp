@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/files.h"
 
 namespace pk {
@@ -26,7 +29,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
             pixelScale = 2;
         }
     }
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    SDL_Surface* surface = load(file);
     if (!surface) {
         if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + IMG_GetError() + ")");
         return nullptr;
@@ -39,6 +42,32 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
     }
     textures_[path] = texture;
     return texture;
+}
+
+SDL_Surface* TextureCache::load(const std::string& file) {
+    if (SDL_Surface* surface = prefetch_.take(file)) return surface;
+    return IMG_Load(file.c_str());
+}
+
+void TextureCache::prefetchFolder(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resolve(folder), ec)) {
+        const std::string file = entry.path().string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".png" || file.find("@2x.") != std::string::npos)
+            continue;
+        if (textures_.contains(file.substr(std::min(file.size(), root_.size() + 1)))) continue;
+        const std::string hi = withSuffix(file, "@2x");
+        files.push_back(renderer_.wantsHighResolution() && fileExists(hi) ? hi : file);
+    }
+    // The first format with alpha the renderer takes as it is, so the upload needs no conversion.
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_.sdl(), &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats && format == SDL_PIXELFORMAT_UNKNOWN; ++i)
+            if (!SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[i]) && SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i]))
+                format = info.texture_formats[i];
+    prefetch_.start(files, format);
 }
 
 void TextureCache::releaseUnused() {

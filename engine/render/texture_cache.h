@@ -5,8 +5,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/console.h"
+#include "engine/render/image_prefetch.h"
 #include "engine/render/renderer.h"
 
 namespace pk {
@@ -17,6 +19,11 @@ public:
 
     // nullptr (with one console line per path) when the file is missing or does not decode.
     std::shared_ptr<Texture> get(const std::string& path);
+    // Starts decoding, on worker threads, every picture under a resource folder (at the resolution
+    // get() would pick), so that a later get() of one of them only uploads it.
+    void prefetchFolder(const std::string& folder);
+    // Frees the prefetched pictures nobody asked for.
+    void dropPrefetched() { prefetch_.clear(); }
     // Drops every texture nobody holds any more.
     void releaseUnused();
     std::string resolve(const std::string& path) const;
@@ -28,6 +35,9 @@ private:
     std::string root_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::unordered_set<std::string> reported_;
+    ImagePrefetch prefetch_;
+
+    SDL_Surface* load(const std::string& file);
 };
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 #include "engine/anim/ease.h"
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 
 namespace pk {
 
@@ -43,6 +44,7 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
     Scene* raw = s.get();
     scenes_[name] = std::move(s);
     runtime_.guard([&] { raw->create(params); });
+    runtime_.textures().dropPrefetched();
     buildTimes_[name].push_back(static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
                                 static_cast<double>(SDL_GetPerformanceFrequency()));
     return raw;

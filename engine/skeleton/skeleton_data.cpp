@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "engine/core/files.h"
 #include "engine/core/runtime.h"
@@ -420,8 +422,21 @@ const Animation* SkeletonData::findAnimation(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+
+// Skeletons in use, by file and scale: a scene's ten characters of one file share one parse.
+// Held weakly, so a skeleton nobody uses any more is freed and a later visit reads it afresh.
+struct LoadedSkeletons {
+    explicit LoadedSkeletons(Runtime&) {}
+    std::map<std::pair<std::string, float>, std::weak_ptr<const SkeletonData>> byFile;
+};
+
+}  // namespace
+
 std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& resourcePath, float scale) {
     Runtime& rt = Runtime::current();
+    std::weak_ptr<const SkeletonData>& cached = rt.service<LoadedSkeletons>().byFile[{resourcePath, scale}];
+    if (auto data = cached.lock()) return data;
     const auto text = readFile(rt.resourcePath(resourcePath));
     if (!text) {
         rt.console().log("skeleton: cannot read " + resourcePath);
@@ -430,6 +445,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& resour
     std::string error;
     auto data = parse(*text, scale, &error);
     if (!data) rt.console().log("skeleton: " + resourcePath + ": " + error);
+    cached = data;
     return data;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/display/text.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/texture_cache.h"
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/hold3Seconds.h"
@@ -243,6 +244,10 @@ private:
             signs_[other].pivot.reset();
         }
         rt().transitions().to(loadingText_, {.alpha = 1}, {.time = 1000});
+        // The song's pictures and the lyrics' glyphs decode on worker threads while the signs fall,
+        // so the song's build only uploads them.
+        rt().textures().prefetchFolder("song" + std::to_string(k + 1));
+        rt().textures().prefetchFolder("font");
         const std::string scene = "song" + std::to_string(k + 1) + "Scene";
         timers_.push_back(rt().timers().after(kSongDelayMs, [this, scene] {
             rt().scenes().gotoScene(scene, {.effect = pk::SceneEffect::slideLeft, .time = 500});

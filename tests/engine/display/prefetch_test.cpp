@@ -1,0 +1,91 @@
+// Pictures decoded ahead on worker threads look the same as pictures loaded on demand, at both
+// resolutions, and a broken one is still reported once.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace pk {
+
+namespace {
+
+struct Fixture {
+    std::filesystem::path dir;
+    std::unique_ptr<Runtime> rt;
+
+    explicit Fixture(int scale) {
+        dir = std::filesystem::temp_directory_path() /
+              ("pk-prefetch-" + std::to_string(getpid()) + "-" + std::to_string(scale));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "res" / "song" / "images");
+        RuntimeOptions o;
+        o.pixelWidth = 960 * scale;
+        o.pixelHeight = 640 * scale;
+        o.folders.resources = (dir / "res").string();
+        o.folders.documents = dir.string();
+        o.echoConsole = false;
+        rt = std::make_unique<Runtime>(o);
+    }
+    ~Fixture() {
+        rt.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void writePicture(const std::string& name, int size, SDL_Color color) const {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
+        IMG_SavePNG(s, (dir / "res" / name).c_str());
+        SDL_FreeSurface(s);
+    }
+
+    SDL_Color centre() const {
+        rt->renderer().beginFrame();
+        rt->stage().render(DrawContext{rt->renderer(), rt->renderer().contentToPixels(), 1});
+        SDL_Surface* f = rt->renderer().readFrame();
+        Uint8 r, g, b, a;
+        const Uint32 v = static_cast<Uint32*>(f->pixels)[(f->h / 2) * (f->pitch / 4) + f->w / 2];
+        SDL_GetRGBA(v, f->format, &r, &g, &b, &a);
+        SDL_FreeSurface(f);
+        return {r, g, b, a};
+    }
+};
+
+}  // namespace
+
+TEST(Prefetch, PrefetchedPicturesMatchThoseLoadedOnDemand) {
+    for (int scale : {1, 2}) {
+        Fixture f(scale);
+        // Distinct channels show a red/blue swap from a wrong pixel format.
+        f.writePicture("song/images/pic.png", 64, {200, 30, 90, 255});
+        f.writePicture("song/images/pic@2x.png", 128, {20, 180, 240, 255});
+        std::ofstream(f.dir / "res" / "song" / "images" / "broken.png") << "not a picture";
+        f.rt->textures().prefetchFolder("song");
+
+        auto img = newImage(&f.rt->stage(), "song/images/pic.png");
+        img->x = 480, img->y = 320;
+        EXPECT_FLOAT_EQ(img->width(), 64) << "content size at scale " << scale;
+        const SDL_Color c = f.centre();
+        const SDL_Color want = scale == 1 ? SDL_Color{200, 30, 90, 255} : SDL_Color{20, 180, 240, 255};
+        EXPECT_NEAR(c.r, want.r, 2) << scale;
+        EXPECT_NEAR(c.g, want.g, 2) << scale;
+        EXPECT_NEAR(c.b, want.b, 2) << scale;
+
+        EXPECT_EQ(f.rt->textures().get("song/images/broken.png"), nullptr);
+        EXPECT_EQ(f.rt->textures().get("song/images/broken.png"), nullptr);
+        int lines = 0;
+        for (const auto& l : f.rt->console().lines()) lines += l.find("image not loaded: song/images/broken.png") == 0;
+        EXPECT_EQ(lines, 1);
+        f.rt->textures().dropPrefetched();
+    }
+}
+
+}  // namespace pk
