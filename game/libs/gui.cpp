@@ -46,6 +46,9 @@ void Button::showPressed(bool pressed) {
 }
 
 bool Button::handle(const pk::TouchEvent& event) {
+    // Only a touch that began on the button moves or releases it; a swipe that merely ends here
+    // is not a press.
+    if (event.phase != pk::TouchPhase::began && rt().input().focus(event.id) != this) return false;
     const bool inside = hitTest(contentToLocal(pk::Point{event.x, event.y}));
     pk::TouchEvent out = event;
     out.target = this;

@@ -64,6 +64,25 @@ TEST(Buttons, SlidingOffHomeBeforeLiftingOnlyPlaysThePressSound) {
     EXPECT_FALSE(app.plays("start"));
 }
 
+TEST(Buttons, ASwipeThatOnlyEndsOnAButtonIsNoPress) {
+    Buttons app;
+    auto home = app.home();
+    auto pair = app.playStop();
+    pair.stop->alpha = 1;
+    pair.stop->visible = true;
+    for (const auto& button : {std::static_pointer_cast<pk::DisplayObject>(home), std::static_pointer_cast<pk::DisplayObject>(pair.stop)}) {
+        const pk::Bounds b = button->contentBounds();
+        const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        app.touch(1, TouchPhase::began, 480, 400);
+        app.touch(1, TouchPhase::moved, x, y);
+        app.touch(1, TouchPhase::ended, x, y);
+    }
+    EXPECT_TRUE(app.log.empty());
+    EXPECT_EQ(home->frameName(), "home");
+    EXPECT_FALSE(app.plays("start"));
+    EXPECT_FALSE(app.plays("button-release"));
+}
+
 TEST(Buttons, PlayAndStopPassEveryPhaseThenClick) {
     Buttons app;
     auto pair = app.playStop();
