@@ -108,6 +108,8 @@ public:
             s.pivot.reset();
         }
         removeEventListeners();
+        removeTimers(timers_);
+        selecting_ = false;
     }
 
     void addEventListeners() {
@@ -160,9 +162,9 @@ private:
             s.image = pk::newImage(&view(), globals().menuImageSheet, std::to_string(k + 1));
             s.image->name = "sign" + std::to_string(k + 1);
             placeSign(k);
-            // A missing picture still gets a sign-sized body, so the menu works without its art.
-            const float w = s.image->width() > 0 ? s.image->width() : kSignSize.x;
-            const float h = s.image->height() > 0 ? s.image->height() : kSignSize.y;
+            // A missing picture still gets a sign-sized body and touch area, so the menu works without its art.
+            if (s.image->width() <= 0 || s.image->height() <= 0) s.image->setSize(kSignSize.x, kSignSize.y);
+            const float w = s.image->width(), h = s.image->height();
             s.halfHeight = h / 2;
             const float density = 1 / ((w / pk::kUnitsPerMetre) * (h / pk::kUnitsPerMetre));
             const std::vector<float> outline = {-w / 2, -h / 2, w / 2, -h / 2, w / 2, h / 2, -w / 2, h / 2};
@@ -249,9 +251,10 @@ private:
         rt().textures().prefetchFolder("song" + std::to_string(k + 1));
         rt().textures().prefetchFolder("font");
         const std::string scene = "song" + std::to_string(k + 1) + "Scene";
-        timers_.push_back(rt().timers().after(kSongDelayMs, [this, scene] {
+        // The selection stays until the menu is off screen (hide): a sign tapped again during the
+        // slide would otherwise open the song a second time after the child has gone home.
+        timers_.push_back(rt().timers().after(kSongDelayMs, [scene] {
             rt().scenes().gotoScene(scene, {.effect = pk::SceneEffect::slideLeft, .time = 500});
-            selecting_ = false;
         }));
     }
 
@@ -310,7 +313,7 @@ private:
         pk::Transitions& transitions = rt().transitions();
         if (e.phase == pk::TouchPhase::began) {
             // Once a song is chosen the menu is on its way out; an overlay now would outlive it.
-            if (selecting_) return true;
+            if (selecting_ || !onScreen()) return true;
             rt().input().setFocus(parentsFace_, e.id);
             showParentsPressed(true);
             rt().audio().play(shared().buttonPressSound);
@@ -330,10 +333,12 @@ private:
 
     void showParentsMenu() {
         gateGroup_->alpha = 0;
-        if (selecting_) return;
+        if (selecting_ || !onScreen()) return;
         removeEventListeners();
         rt().scenes().showOverlay("parentsOverlay", {.effect = pk::SceneEffect::fade, .time = 400, .isModal = true});
     }
+
+    static bool onScreen() { return rt().scenes().currentName() == "menuScene"; }
 
     void setBackAction() {
         if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([this] { backAction(); });
@@ -375,6 +380,8 @@ std::unique_ptr<pk::Scene> makeMenuScene() { return std::make_unique<MenuScene>(
 namespace menuScene {
 
 void overlayEnded() {
+    // Only the menu on screen takes its touches and the back key back.
+    if (rt().scenes().currentName() != "menuScene") return;
     if (auto* menu = dynamic_cast<MenuScene*>(rt().scenes().scene("menuScene"))) menu->addEventListeners();
 }
 

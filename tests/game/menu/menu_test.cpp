@@ -234,6 +234,21 @@ TEST(Menu, ParentsButtonHiddenWhereThereIsNoParentsArea) {
     EXPECT_FLOAT_EQ(wide.app.find("title")->xScale, 1) << "a wider screen shows the title at full size";
 }
 
+TEST(Menu, ASecondTapDuringTheSlideNeverReopensTheSong) {
+    Menu m;
+    m.untilReady();
+    m.tapSign(3);
+    m.app.advance(1650);  // the slide to the song has begun
+    ASSERT_EQ(m.app.scene(), "song3Scene");
+    m.tapSign(3);
+    m.app.advance(600);
+    m.app.rt().scenes().gotoScene("menuScene", {.effect = pk::SceneEffect::slideRight, .time = 500});
+    m.app.advance(3000);
+    EXPECT_EQ(m.app.scene(), "menuScene");
+    EXPECT_EQ(m.songMade[3], 1);
+    EXPECT_FLOAT_EQ(m.app.find("loadingText")->alpha, 0);
+}
+
 TEST(Menu, NoParentsAreaOnceASongIsChosen) {
     struct Case {
         const char* what;
