@@ -282,7 +282,8 @@ std::string Runtime::dumpState() const {
                   {"objects", objects},
                   {"channels", channels},
                   {"console", console_.lines()}};
-    return state.dump(1);
+    // Console lines may quote bytes of a damaged file that are no UTF-8.
+    return state.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace pk

@@ -26,7 +26,7 @@ TTF_Font* Fonts::font(const std::string& fontName, int pixelSize) {
     const auto key = std::make_pair(fontName, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(fileFor(fontName).c_str(), pixelSize);
-    if (!f) console_.log("font not loaded: " + fontName + " (" + TTF_GetError() + ")");
+    if (!f) console_.log("font not loaded: " + fontName + " from " + fileFor(fontName) + " (" + TTF_GetError() + ")");
     fonts_[key] = f;
     return f;
 }
@@ -45,7 +45,10 @@ std::shared_ptr<Texture> Fonts::render(const std::string& fontName, float size, 
     }
     const Uint32 wrap = wrapWidth > 0 ? static_cast<Uint32>(wrapWidth * scale) : 0;
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    if (!surface) return nullptr;
+    if (!surface) {
+        console_.log("text not drawn in " + fontName + " from " + fileFor(fontName) + " (" + TTF_GetError() + ")");
+        return nullptr;
+    }
     auto texture = renderer_.createTexture(surface, scale, "text:" + text);
     SDL_FreeSurface(surface);
     return texture;

@@ -22,14 +22,20 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
 
     std::string file = resolve(path);
     float pixelScale = 1;
+    SDL_Surface* surface = nullptr;
     if (renderer_.wantsHighResolution()) {
+        // A missing or broken twin is reported, and the ordinary picture is shown instead.
         const std::string hi = withSuffix(file, "@2x");
-        if (fileExists(hi)) {
-            file = hi;
+        const std::string hiName = withSuffix(path, "@2x");
+        if (!fileExists(hi)) {
+            if (reported_.insert(hiName).second) console_.log("image not found: " + hiName + ", using the 1x picture");
+        } else if ((surface = load(hi))) {
             pixelScale = 2;
+        } else if (reported_.insert(hiName).second) {
+            console_.log("image not loaded: " + hiName + " (" + IMG_GetError() + "), using the 1x picture");
         }
     }
-    SDL_Surface* surface = load(file);
+    if (!surface) surface = load(file);
     if (!surface) {
         if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + IMG_GetError() + ")");
         return nullptr;

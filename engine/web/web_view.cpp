@@ -14,6 +14,21 @@ namespace pk {
 namespace {
 constexpr float kTapSlop = 8;        // content units a finger may wander in a tap
 constexpr int kMaxTextureSide = 8192;  // what software and most GPU renderers accept
+
+// Whether bytes are UTF-8 text without NUL characters: a page file that is not is damaged.
+bool isText(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (c == 0 || extra < 0 || i + extra >= bytes.size()) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 0x2) return false;
+        i += 1 + extra;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isOpenableLink(const std::string& address) {
@@ -37,6 +52,10 @@ bool WebView::loadPage(const std::string& resourcePath) {
     const auto html = readFile(path);
     if (!html) {
         rt.console().log("web view: page not found: " + resourcePath);
+        return false;
+    }
+    if (!isText(*html)) {
+        rt.console().log("web view: page is not text: " + resourcePath);
         return false;
     }
     const size_t slash = path.find_last_of('/');
