@@ -270,11 +270,20 @@ void Monkey::cleanUp() {
     }
 }
 
+bool Monkey::onTheFloor(const MonkeyCharacter& m) {
+    const pk::TrackEntry* entry = m.helper->state->current(0);
+    if (!entry) return false;
+    const std::string name = entry->name();
+    return name.find("bump") != std::string::npos || name.find("squat") != std::string::npos;
+}
+
 bool Monkey::monkeyTouch(MonkeyCharacter& m, const pk::TouchEvent& e) {
     if (e.phase != pk::TouchPhase::began) return true;
     soundClass::play("monkey" + std::to_string(random(11)));
     soundClass::play("magic" + std::to_string(random(8)));
-    if (m.fallenOff)
+    // A monkey marked to fall but still finishing its jump on the bed keeps its jump, so the fall,
+    // the bump and the bandage still come; the squat reaction is for one already on the floor.
+    if (m.fallenOff && onTheFloor(m))
         m.helper->changeAnimation({.newAnimation = pick(kSquatReactions), .transitionTime = 0.15f, .loop = false});
 
     const pk::Color colour = tapColour();

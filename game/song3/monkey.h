@@ -46,6 +46,7 @@ public:
 
 private:
     void onAnimationComplete(MonkeyCharacter& m, int track);
+    static bool onTheFloor(const MonkeyCharacter& m);
     bool monkeyTouch(MonkeyCharacter& m, const pk::TouchEvent& event);
     void wholeBody(MonkeyCharacter& m);
     void bounceShadow(MonkeyCharacter& m);

@@ -263,6 +263,18 @@ TEST_F(Song3, TapsRecolourOnlyImagesThatAreNotEyes) {
     EXPECT_FALSE(tints(2, true).empty());
 }
 
+TEST_F(Song3, ATapWhileAFallingMonkeyFinishesItsJumpKeepsTheFall) {
+    until(10850);  // monkey 4 is marked to fall and still in the air
+    ASSERT_TRUE(scene->monkeys().monkey(4).fallenOff);
+    ASSERT_EQ(animation(4).rfind("jump_", 0), 0u) << animation(4);
+    tapObject("monkey4");
+    EXPECT_EQ(animation(4).rfind("jump_", 0), 0u) << "the jump goes on: " << animation(4);
+    until(13200);
+    EXPECT_EQ(attachment(4, "bandage"), "img/bandage");
+    const auto& m = scene->monkeys().monkey(4);
+    EXPECT_NEAR(m.shadow->y, m.helper->y + 180, 0.01) << "the shadow dropped to the floor";
+}
+
 TEST_F(Song3, ToysSettleOnTheFloorAndATapKicksThemByTheirMass) {
     pk::Physics& physics = app.rt().service<pk::Physics>();
     const game::toyphysics::Outlines outlines = game::toyphysics::physicsData(0.55f);
