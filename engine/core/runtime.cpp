@@ -176,7 +176,9 @@ void Runtime::step() {
     // A window run draws once per loop pass (runWindowLoop), however many steps caught up.
     if (options_.headless && options_.renderEveryFrame) {
         render();
-        if (timingSink_) renderer_->finish();
+        // Nothing presents a headless frame: unless it is waited for, the driver's queue of
+        // drawing grows frame after frame (and a timing would measure only the queueing).
+        renderer_->finish();
     }
     if (timingSink_) {
         const double msPerTick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
