@@ -172,6 +172,9 @@ void Song4Scene::hide(pk::ScenePhase phase) {
 }
 
 void Song4Scene::destroy() {
+    // Timers hold the scene: none may outlive it, whatever started them during the exit.
+    removeTimers(sceneTimers);
+    removeTimers(stopTimers);
     lyrics::cleanUp();
     soundClass::unload();
     musicClass::unload();
@@ -313,14 +316,16 @@ void Song4Scene::stopMusic() {
 }
 
 void Song4Scene::onPlayButton(const pk::TouchEvent& event) {
-    if (event.phase != pk::TouchPhase::ended) return;
+    if (event.phase != pk::TouchPhase::ended || leaving_) return;
     playStopButtons.stop->visible = true;
+    // A stop pressed during its own fade-in cancelled that fade.
+    playStopButtons.stop->alpha = 1;
     playStopButtons.play->visible = false;
     startMusic();
 }
 
 void Song4Scene::onStopButton(const pk::TouchEvent& event) {
-    if (event.phase != pk::TouchPhase::ended) return;
+    if (event.phase != pk::TouchPhase::ended || leaving_) return;
     stopMusic();
     removeTimers(stopTimers);
     rt().audio().stop(kSongChannel);

@@ -237,6 +237,27 @@ TEST_F(Song4, TheTapCounterSurvivesAStop) {
     EXPECT_TRUE(pk::Transitions::running(a.wiggleTrans)) << "the letter rocked behind its object";
 }
 
+TEST_F(Song4, PlayReleasedTogetherWithHomeStartsNothingThatOutlivesTheScene) {
+    at(kVerse1 + 2000);
+    const pk::Bounds stop = scene->playStopButtons.stop->contentBounds();
+    app.tap((stop.xMin + stop.xMax) / 2, (stop.yMin + stop.yMax) / 2);
+    app.advance(100);
+    const pk::Bounds play = scene->playStopButtons.play->contentBounds();
+    const pk::Bounds home = scene->homeButton->contentBounds();
+    const pk::Point p{(play.xMin + play.xMax) / 2, (play.yMin + play.yMax) / 2};
+    const pk::Point h{(home.xMin + home.xMax) / 2, (home.yMin + home.yMax) / 2};
+    app.rt().input().queueTouch(2, pk::TouchPhase::began, p.x, p.y);
+    app.rt().input().queueTouch(1, pk::TouchPhase::began, h.x, h.y);
+    app.advance(50);
+    app.rt().input().queueTouch(1, pk::TouchPhase::ended, h.x, h.y);
+    app.rt().input().queueTouch(2, pk::TouchPhase::ended, p.x, p.y);
+    app.advance(6000);  // long past the song's first steps, had they been started
+    EXPECT_EQ(app.scene(), "menuScene");
+    EXPECT_EQ(app.rt().scenes().scene("song4Scene"), nullptr);
+    for (int c = 1; c <= pk::Audio::kChannels; ++c)
+        EXPECT_EQ(app.channel(c).file.find("/song4/"), std::string::npos) << "channel " << c << ": " << app.channel(c).file;
+}
+
 TEST_F(Song4, HomeAndTheBackKeyLeaveTheSameWay) {
     for (const bool backKey : {false, true}) {
         SCOPED_TRACE(backKey ? "back key" : "home button");
