@@ -217,6 +217,9 @@ void Song3Scene::hide(pk::ScenePhase phase) {
 }
 
 void Song3Scene::destroy() {
+    // Timers hold the scene: none may outlive it, whatever started them during the exit.
+    removeTimers(sceneTimers_);
+    removeTimers(stopTimers_);
     monkey_.reset();
     lyrics::cleanUp();
     soundClass::unload();
@@ -305,14 +308,14 @@ void Song3Scene::wagArm(int swingsLeft) {
 }
 
 void Song3Scene::onPlayButton(const pk::TouchEvent& e) {
-    if (e.phase != pk::TouchPhase::ended) return;
+    if (e.phase != pk::TouchPhase::ended || leaving_) return;
     playStopButtons_.stop->visible = true;
     playStopButtons_.play->visible = false;
     startSong();
 }
 
 void Song3Scene::onStopButton(const pk::TouchEvent& e) {
-    if (e.phase != pk::TouchPhase::ended) return;
+    if (e.phase != pk::TouchPhase::ended || leaving_) return;
     stopSong();
     removeTimers(stopTimers_);
     rt().audio().stop(kSongChannel);

@@ -190,13 +190,13 @@ void BusWorld::stop() {
 }
 
 void BusWorld::onPlayButton(const pk::TouchEvent& event) {
-    if (event.phase != pk::TouchPhase::ended || _isPlaying || !playEnabled_) return;
+    if (event.phase != pk::TouchPhase::ended || _isPlaying || !playEnabled_ || leaving_) return;
     touchedBusObject = true;
     playVerse(kPlayList[size_t(random(1, 12) - 1)]);
 }
 
 void BusWorld::onStopButton(const pk::TouchEvent& event) {
-    if (event.phase != pk::TouchPhase::ended || !_isPlaying || !stopEnabled_) return;
+    if (event.phase != pk::TouchPhase::ended || !_isPlaying || !stopEnabled_ || leaving_) return;
     lyrics::stop();
     removeTimers(stopTimers);
     rt().audio().fadeOut(1, 500);
