@@ -35,6 +35,12 @@ constexpr double kBackSpacingMs = 800;
 constexpr double kSceneChangeLimitMs = 6000;
 // Time at the menu before a sample: the scene-start and button sounds have played out.
 constexpr double kMenuSettleMs = 2500;
+#ifdef __SANITIZE_ADDRESS__
+// Freed memory waits in the sanitizer's quarantine, so the resident size says nothing there.
+constexpr bool kResidentSizeMeansSomething = false;
+#else
+constexpr bool kResidentSizeMeansSomething = true;
+#endif
 
 double envNumber(const char* name, double fallback) {
     const char* v = std::getenv(name);
@@ -126,7 +132,7 @@ public:
         expectNoUpwardTrend(menuSamples_, &Sample::transitions, "transitions at the menu", 2);
         expectNoUpwardTrend(menuSamples_, &Sample::callbacks, "frame callbacks at the menu", 0);
         expectNoUpwardTrend(menuSamples_, &Sample::particles, "particles at the menu", 0);
-        expectNoUpwardTrend(menuSamples_, &Sample::residentKb, "resident kB", 6 * 1024);
+        if (kResidentSizeMeansSomething) expectNoUpwardTrend(menuSamples_, &Sample::residentKb, "resident kB", 6 * 1024);
         // What a scene holds depends on the moment it is left, so its samples get a wide margin
         // against a slow climb and a hard ceiling against a runaway.
         expectNoUpwardTrend(sceneSamples_, &Sample::objects, "display objects in the scene", 50, 0.5);
