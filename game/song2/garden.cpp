@@ -418,22 +418,25 @@ void Garden::bushTouch(Bush& bush) {
     hop(bush, hopMs, hops, d);
 }
 
+namespace {
+constexpr float kHopHeight = 80, kHopSideways = 40;
+}  // namespace
+
 void Garden::hop(Bush& bush, double hopMs, int hopsLeft, int direction) {
-    constexpr float kHeight = 80, kSideways = 40;
     if (hopsLeft == 0) {
         bush.hopping = false;
         return;
     }
     soundClass::play("boing");
     pk::Transitions& tr = rt().transitions();
-    tr.to(bush.image, {.x = kSideways * static_cast<float>(direction)},
+    tr.to(bush.image, {.x = kHopSideways * static_cast<float>(direction)},
           {.time = 2 * hopMs, .ease = pk::Ease::outInQuad, .delta = true});
     const auto fall = [this, &bush, hopMs, hopsLeft, direction] {
-        rt().transitions().to(bush.image, {.y = kHeight},
+        rt().transitions().to(bush.image, {.y = kHopHeight},
                               {.time = hopMs, .ease = pk::Ease::inQuad, .delta = true,
                                .onComplete = [this, &bush, hopMs, hopsLeft, direction] { hop(bush, hopMs, hopsLeft - 1, direction); }});
     };
-    tr.to(bush.image, {.y = -kHeight}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true, .onComplete = fall});
+    tr.to(bush.image, {.y = -kHopHeight}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true, .onComplete = fall});
 }
 
 void Garden::stickTouch(Stick& stick) {
