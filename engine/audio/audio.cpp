@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <AL/al.h>
@@ -88,6 +89,7 @@ Audio::Audio(AudioOptions options) : options_(std::move(options)), device_(optio
 }
 
 Audio::~Audio() {
+    dropPrefetched();
     if (!device_.ok())
         return;
     device_.makeCurrent();
@@ -126,25 +128,62 @@ SoundId Audio::loadSound(const std::string& path) {
 }
 
 std::vector<SoundId> Audio::loadSounds(const std::vector<std::string>& paths) {
-    struct Job {
-        DecodedSound decoded;
-        std::string error;
-        bool ok = false;
-    };
-    std::vector<Job> jobs(paths.size());
+    std::unordered_map<std::string, Decode> ready;
+    for (const std::string& path : paths)
+        if (auto it = prefetched_.find(path); it != prefetched_.end()) {
+            ready[path] = it->second.get();
+            prefetched_.erase(it);
+        }
+    std::vector<Decode> jobs(paths.size());
+    std::vector<size_t> todo;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!ready.contains(paths[i])) todo.push_back(i);
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) jobs[i].ok = decodeWholeMp3(paths[i], jobs[i].decoded, jobs[i].error);
+        for (size_t k = next++; k < todo.size(); k = next++) {
+            Decode& job = jobs[todo[k]];
+            job.ok = decodeWholeMp3(paths[todo[k]], job.decoded, job.error);
+        }
     };
     const size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
     std::vector<std::thread> threads;
-    for (size_t w = 1; w < std::min(workers, jobs.size()); ++w) threads.emplace_back(work);
+    for (size_t w = 1; w < std::min(workers, todo.size()); ++w) threads.emplace_back(work);
     work();
     for (auto& t : threads) t.join();
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (auto it = ready.find(paths[i]); it != ready.end()) jobs[i] = it->second;
     std::vector<SoundId> ids;
     ids.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) ids.push_back(addDecoded(paths[i], jobs[i].ok, jobs[i].decoded, jobs[i].error));
     return ids;
+}
+
+void Audio::prefetchFolder(const std::string& folder) {
+    auto tasks = std::make_shared<std::vector<std::packaged_task<Decode()>>>();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".mp3" || prefetched_.contains(path)) continue;
+        tasks->emplace_back([path] {
+            Decode job;
+            job.ok = decodeWholeMp3(path, job.decoded, job.error);
+            return job;
+        });
+        prefetched_.emplace(path, tasks->back().get_future());
+    }
+    // A few workers share the files, rather than a thread for each of a hundred short sounds.
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    const size_t workers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, tasks->size()});
+    for (size_t w = 0; w < workers; ++w)
+        prefetchWorkers_.push_back(std::async(std::launch::async, [tasks, next] {
+            for (size_t i = (*next)++; i < tasks->size(); i = (*next)++) (*tasks)[i]();
+        }));
+}
+
+void Audio::dropPrefetched() {
+    for (auto& worker : prefetchWorkers_) worker.get();
+    prefetchWorkers_.clear();
+    prefetched_.clear();
 }
 
 SoundId Audio::addDecoded(const std::string& path, bool ok, const DecodedSound& decoded, const std::string& error) {

@@ -7,17 +7,18 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/mp3_decoder.h"
 
 namespace pk {
 
 class Mp3Decoder;
-struct DecodedSound;
 
 enum class SoundId : int { none = 0 };
 
@@ -67,6 +68,11 @@ public:
     // The same for many files, decoded side by side on worker threads (uploaded here, in order).
     std::vector<SoundId> loadSounds(const std::vector<std::string>& paths);
     SoundId loadStream(const std::string& path);
+    // Starts decoding every MP3 file under folder (an absolute path) on worker threads, so that
+    // a later loadSounds of one of them only hands it to the device.
+    void prefetchFolder(const std::string& folder);
+    // Frees the prefetched sounds nobody loaded, once their decoding has ended.
+    void dropPrefetched();
     // Stops its playbacks (as not completed) and frees it; the id stays invalid.
     void dispose(SoundId id);
     double durationMs(SoundId id) const;
@@ -103,6 +109,11 @@ public:
 private:
     struct Sound;
     struct Channel;
+    struct Decode {
+        DecodedSound decoded;
+        std::string error;
+        bool ok = false;
+    };
     struct Queued {
         unsigned buffer = 0;
         int64_t startFrame = 0;
@@ -137,6 +148,8 @@ private:
     std::array<std::unique_ptr<Channel>, kChannels> channels_;
     std::unordered_map<int, std::unique_ptr<Sound>> sounds_;
     std::deque<Notice> notices_;
+    std::unordered_map<std::string, std::future<Decode>> prefetched_;
+    std::vector<std::future<void>> prefetchWorkers_;
     std::vector<int16_t> decodeScratch_;
     int nextId_ = 1;
     int reserved_ = 0;

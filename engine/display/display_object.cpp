@@ -101,6 +101,9 @@ Bounds DisplayObject::contentBounds() const {
 void DisplayObject::render(const DrawContext& parentContext) const {
     if (!visible || alpha <= 0) return;
     DrawContext ctx{parentContext.renderer, parentContext.world * localTransform(), parentContext.alpha * alpha};
+    // Faded below half a step of 8-bit opacity, a picture changes no pixel (multiplying ignores
+    // opacity), yet a full-screen one still costs a full screen of blending.
+    if (ctx.alpha * 255.0f < 0.5f && blend != BlendMode::multiply && !dynamic_cast<const Group*>(this)) return;
     draw(ctx);
 }
 

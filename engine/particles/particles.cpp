@@ -276,6 +276,8 @@ void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vecto
         const ParticleType& t = *sources_[p.source].type;
         const ParticleImage& img = t.images[p.image];
         if (!img.texture || p.a <= 0 || p.scale <= 0) continue;
+        // One that rounds to no opacity changes no pixel but still costs its area in blending.
+        if (toByte(p.a * alpha) == 0 && drawnBlend(t.blend) != BlendMode::multiply) continue;
         // Most emitters use one texture and blend: the last batch is nearly always the one.
         Batch* batch = nullptr;
         for (size_t k = used; k-- > 0;)

@@ -132,8 +132,29 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     ++drawCalls_;
 }
 
+Uint32 Renderer::uploadFormat() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
+    const auto begin = info.texture_formats, end = info.texture_formats + info.num_texture_formats;
+    // Bytes in R, G, B, A order: a software OpenGL takes them several times faster than the others.
+    if (std::find(begin, end, Uint32(SDL_PIXELFORMAT_ABGR8888)) != end) return SDL_PIXELFORMAT_ABGR8888;
+    const auto alpha = std::find_if(begin, end, [](Uint32 f) { return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f); });
+    return alpha == end ? Uint32(SDL_PIXELFORMAT_UNKNOWN) : *alpha;
+}
+
 std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, float pixelScale, const std::string& path) {
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* tex = nullptr;
+    // A picture already in the upload format goes up as it is; SDL's own path would first convert
+    // it to the renderer's first format.
+    if (surface->format->format == uploadFormat() && !SDL_MUSTLOCK(surface)) {
+        tex = SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!tex) return nullptr;
     auto texture = std::make_shared<Texture>();
     texture->sdl = tex;

@@ -61,6 +61,8 @@ public:
                       std::span<const int> indices, BlendMode blend);
 
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface, float pixelScale, const std::string& path);
+    // The pixel format with alpha that createTexture uploads fastest (UNKNOWN when none).
+    Uint32 uploadFormat() const;
     // The current frame as an RGBA surface (caller frees), for screenshots.
     SDL_Surface* readFrame() const;
     SDL_Renderer* sdl() const { return renderer_; }

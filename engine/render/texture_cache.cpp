@@ -60,20 +60,14 @@ void TextureCache::prefetchFolder(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(resolve(folder), ec)) {
         const std::string file = entry.path().string();
-        if (!entry.is_regular_file() || entry.path().extension() != ".png" || file.find("@2x.") != std::string::npos)
+        if (!entry.is_regular_file() || (entry.path().extension() != ".png" && entry.path().extension() != ".jpg") ||
+            file.find("@2x.") != std::string::npos)
             continue;
         if (textures_.contains(file.substr(std::min(file.size(), root_.size() + 1)))) continue;
         const std::string hi = withSuffix(file, "@2x");
         files.push_back(renderer_.wantsHighResolution() && fileExists(hi) ? hi : file);
     }
-    // The first format with alpha the renderer takes as it is, so the upload needs no conversion.
-    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_.sdl(), &info) == 0)
-        for (Uint32 i = 0; i < info.num_texture_formats && format == SDL_PIXELFORMAT_UNKNOWN; ++i)
-            if (!SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[i]) && SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i]))
-                format = info.texture_formats[i];
-    prefetch_.start(files, format);
+    prefetch_.start(files, renderer_.uploadFormat());
 }
 
 void TextureCache::releaseUnused() {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/anim/ease.h"
+#include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -45,6 +46,7 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
     scenes_[name] = std::move(s);
     runtime_.guard([&] { raw->create(params); });
     runtime_.textures().dropPrefetched();
+    runtime_.audio().dropPrefetched();
     buildTimes_[name].push_back(static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
                                 static_cast<double>(SDL_GetPerformanceFrequency()));
     return raw;
@@ -202,8 +204,11 @@ void SceneManager::update(double nowMs) {
             if (done) done();
         }
     }
-    // Removed scenes are deleted here, outside their own handlers.
+    // Removed scenes are deleted here, outside their own handlers; the pictures only they showed
+    // are freed with them, so a tour of every scene holds no more than one song's pictures.
+    if (dying_.empty()) return;
     dying_.clear();
+    runtime_.textures().releaseUnused();
 }
 
 }  // namespace pk

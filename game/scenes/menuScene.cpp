@@ -246,11 +246,13 @@ private:
             signs_[other].pivot.reset();
         }
         rt().transitions().to(loadingText_, {.alpha = 1}, {.time = 1000});
-        // The song's pictures and the lyrics' glyphs decode on worker threads while the signs fall,
-        // so the song's build only uploads them.
-        rt().textures().prefetchFolder("song" + std::to_string(k + 1));
+        // The song's pictures, sound effects and the lyrics' glyphs decode on worker threads while
+        // the signs fall, so the song's build only hands them over.
+        const std::string song = "song" + std::to_string(k + 1);
+        rt().textures().prefetchFolder(song);
         rt().textures().prefetchFolder("font");
-        const std::string scene = "song" + std::to_string(k + 1) + "Scene";
+        audio.prefetchFolder(rt().resourcePath(song + "/sfx"));
+        const std::string scene = song + "Scene";
         // The selection stays until the menu is off screen (hide): a sign tapped again during the
         // slide would otherwise open the song a second time after the child has gone home.
         timers_.push_back(rt().timers().after(kSongDelayMs, [scene] {
