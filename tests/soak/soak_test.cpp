@@ -40,6 +40,8 @@ constexpr double kMenuSettleMs = 2500;
 // keeps; with one arena the resident size follows what the app really holds.
 const int kOneMallocArena = mallopt(M_ARENA_MAX, 1);
 
+constexpr size_t kVisitsToJudgeMemory = 40;
+
 #ifdef __SANITIZE_ADDRESS__
 // Freed memory waits in the sanitizer's quarantine, so the resident size says nothing there.
 constexpr bool kResidentSizeMeansSomething = false;
@@ -137,8 +139,11 @@ public:
         expectNoUpwardTrend(menuSamples_, &Sample::transitions, "transitions at the menu", 2);
         expectNoUpwardTrend(menuSamples_, &Sample::callbacks, "frame callbacks at the menu", 0);
         expectNoUpwardTrend(menuSamples_, &Sample::particles, "particles at the menu", 0);
-        // Fragmentation moves the resident size in steps of about 10 MB; a leak climbs on.
-        if (kResidentSizeMeansSomething) expectNoUpwardTrend(menuSamples_, &Sample::residentKb, "resident kB", 16 * 1024);
+        // Fragmentation moves the resident size in steps of about 10 MB, and pictures and sounds
+        // decoded ahead on worker threads arrive when they will: only a long run tells a leak,
+        // which climbs on, from warming up.
+        if (kResidentSizeMeansSomething && menuSamples_.size() >= kVisitsToJudgeMemory)
+            expectNoUpwardTrend(menuSamples_, &Sample::residentKb, "resident kB", 16 * 1024);
         // What a scene holds depends on the moment it is left, so its samples get a wide margin
         // against a slow climb and a hard ceiling against a runaway.
         expectNoUpwardTrend(sceneSamples_, &Sample::objects, "display objects in the scene", 50, 0.5);
