@@ -251,7 +251,9 @@ void BusWorld::people(int count) {
     peopleSteps_ = 4 * std::max(1, count);
     peopleRest_ = {people_->x, people_->y};
     peopleJoined_.clear();
-    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) f->rest = {f->group->x, f->group->y};
+    // A hopping group keeps the rest spot its hop returns to; it takes no part in this animation.
+    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_})
+        if (!f->bouncing) f->rest = {f->group->x, f->group->y};
     peopleStep(1);
 }
 

@@ -177,6 +177,23 @@ TEST_F(BusSong, StopDuringMomCutsEverythingAndTheMomSettles) {
     EXPECT_EQ(game::lyrics::musicText()->textValue(), "");
 }
 
+TEST_F(BusSong, PassengerTapsDuringAHopNeverMoveTheHoppingGroupsSeat) {
+    app.advance(1100);
+    untilStopped();
+    const auto momGroup = app.find("momGroup");
+    const pk::Point rest{momGroup->x, momGroup->y};
+    tapOn("mom");
+    ASSERT_EQ(track(), "mama");
+    for (int i = 0; i < 6; ++i) {
+        app.advance(900 + 170 * i);  // lands at different moments of the hop
+        world().playAnimation("people");
+    }
+    untilStopped();
+    app.advance(2500);
+    EXPECT_NEAR(momGroup->x, rest.x, 0.01);
+    EXPECT_NEAR(momGroup->y, rest.y, 0.01);
+}
+
 TEST_F(BusSong, HelpHintAt25sUnlessTheChildStartedAVerse) {
     for (const bool pressPlay : {false, true}) {
         SCOPED_TRACE(pressPlay ? "play pressed" : "no taps");
