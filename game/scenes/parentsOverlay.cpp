@@ -24,13 +24,13 @@ constexpr double kFadeMs = 400;
 constexpr float kLinkScale = 0.8f;
 const pk::Color kCaptionBlue = pk::Color::rgb255(28, 66, 124);
 
-struct LinkSpec {
+struct LinkButton {
     const char* name;
     const char* frame;
     const char* caption;
     float dx;  // from halfW
 };
-constexpr LinkSpec kLinks[] = {
+constexpr LinkButton kLinks[] = {
     {"moreGames", "moregames", "More Games", -220},
     {"rateGame", "rating", "Rate Game", 0},
     {"contactUs", "mail", "Contact Us", 220},
@@ -89,16 +89,16 @@ private:
     void loadButtons() {
         const Globals& g = globals();
         const auto& sheet = shared().parentImageSheet;
-        for (const LinkSpec& spec : kLinks) {
-            auto picture = pk::newImage(&view(), sheet, spec.frame);
-            picture->name = spec.name;
+        for (const LinkButton& link : kLinks) {
+            auto picture = pk::newImage(&view(), sheet, link.frame);
+            picture->name = link.name;
             picture->setScale(kLinkScale);
             const float top = g.halfH - 255;
-            picture->setPosition(g.halfW + spec.dx, top + picture->height() * kLinkScale / 2);
-            auto caption = pk::newText(&view(), spec.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
-            caption->name = std::string(spec.name) + "Caption";
+            picture->setPosition(g.halfW + link.dx, top + picture->height() * kLinkScale / 2);
+            auto caption = pk::newText(&view(), link.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
+            caption->name = std::string(link.name) + "Caption";
             caption->setFillColor(kCaptionBlue);
-            const std::string name = spec.name;
+            const std::string name = link.name;
             const auto action = [name] { runLink(name); };
             addTouch(picture, action);
             addTouch(caption, action);

@@ -63,18 +63,18 @@ def write_rig(letter, bones, slots, anims, extra_attachments=()):
     # Every animation keys every timeline that any of them moves, at rest where it does not
     # move it, so no pose of an earlier animation is left behind after a change.
     rest = {'rotate': [(0, 0)], 'translate': [(0, 0, 0)], 'scale': [(0, 1, 1)]}
-    moved = {(bone, kind) for spec in anims.values() for bone, tls in spec.items() if bone != 'slots' for kind in tls}
-    moved_slots = {slot for spec in anims.values() for slot in spec.get('slots', {})}
+    moved = {(bone, kind) for anim in anims.values() for bone, tls in anim.items() if bone != 'slots' for kind in tls}
+    moved_slots = {slot for anim in anims.values() for slot in anim.get('slots', {})}
     setup_attachment = {slot: att for slot, bone, att, ox, oy, rot in slots}
-    for spec in anims.values():
+    for anim in anims.values():
         for bone, kind in moved:
-            spec.setdefault(bone, {}).setdefault(kind, rest[kind])
+            anim.setdefault(bone, {}).setdefault(kind, rest[kind])
         for slot in moved_slots:
-            spec.setdefault('slots', {}).setdefault(slot, [(0, setup_attachment.get(slot))])
+            anim.setdefault('slots', {}).setdefault(slot, [(0, setup_attachment.get(slot))])
     js_anims = {}
-    for aname, spec in anims.items():
+    for aname, anim in anims.items():
         bones_out = {}
-        for bone, tl in spec.items():
+        for bone, tl in anim.items():
             if bone == 'slots':
                 continue
             b = {}
@@ -86,9 +86,9 @@ def write_rig(letter, bones, slots, anims, extra_attachments=()):
                 b['scale'] = [key({'time': t, 'x': x, 'y': y}) for t, x, y in tl['scale']]
             bones_out[bone] = b
         out = {'bones': bones_out}
-        if 'slots' in spec:
+        if 'slots' in anim:
             out['slots'] = {s: {'attachment': [{'time': t, 'name': n} for t, n in keys]}
-                            for s, keys in spec['slots'].items()}
+                            for s, keys in anim['slots'].items()}
         js_anims[aname] = out
     rig = {'skeleton': {'width': 160 * SK, 'height': 160 * SK},
            'bones': js_bones, 'slots': js_slots, 'skins': {'default': skin}, 'animations': js_anims}
