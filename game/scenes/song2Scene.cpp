@@ -132,6 +132,7 @@ public:
         rt().transitions().to(playStopButtons_.stop, {.alpha = 1}, {.time = 200, .delay = 950});
         if (AndroidBackKey* key = shared().androidBackKeyHandler) {
             key->setCallback([this] {
+                if (leaving_) return;  // already on the way home
                 onHomeButton(releaseEvent());
                 rt().audio().play(shared().sceneSound);
             });

@@ -200,6 +200,7 @@ void Song3Scene::show(pk::ScenePhase phase, const nlohmann::json&) {
     startSong();
     if (AndroidBackKey* back = shared().androidBackKeyHandler) {
         back->setCallback([this] {
+            if (leaving_) return;  // already on the way home
             pk::TouchEvent released;
             released.phase = pk::TouchPhase::ended;
             onHomeButton(released);
