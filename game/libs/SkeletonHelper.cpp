@@ -339,6 +339,20 @@ void SkeletonHelper::moveBoxesToBones() {
     }
 }
 
+void SkeletonHelper::placeBone(SkeletonBox& box, pk::Point local, float angle) {
+    box.bbBone->x = local.x;
+    box.bbBone->y = local.y;
+    box.bbBone->rotation = -angle;
+    skeleton->updateWorldTransform();
+}
+
+void SkeletonHelper::endDrag(SkeletonBox& box, int touchId) {
+    rt().input().setFocus(nullptr, touchId);
+    box.hasFocus = false;
+    if (playAnimationAfterDrag) playAnimation();
+    else stopAnimation();
+}
+
 bool SkeletonHelper::onPhysicsDrag(SkeletonBox& box, const pk::TouchEvent& e) {
     float angle = 0;
     const pk::Point local = boxPointOnBone(box, angle);
@@ -362,20 +376,14 @@ bool SkeletonHelper::onPhysicsDrag(SkeletonBox& box, const pk::TouchEvent& e) {
                 box.tempJoint->setFrequency(50);
                 box.tempJoint->setDamping(0);
             }
-            box.bbBone->x = local.x;
-            box.bbBone->y = local.y;
-            box.bbBone->rotation = -angle;
-            skeleton->updateWorldTransform();
+            placeBone(box, local, angle);
             break;
         case pk::TouchPhase::ended:
         case pk::TouchPhase::cancelled:
             if (!box.hasFocus) break;
-            rt().input().setFocus(nullptr, e.id);
-            box.hasFocus = false;
             physics.removeJoint(box.tempJoint);
             box.tempJoint.reset();
-            if (playAnimationAfterDrag) playAnimation();
-            else stopAnimation();
+            endDrag(box, e.id);
             break;
     }
     return false;
@@ -397,18 +405,12 @@ bool SkeletonHelper::onPlainDrag(SkeletonBox& box, const pk::TouchEvent& e) {
             box.x = box.oldX + (e.x - e.xStart);
             box.y = box.oldY + (e.y - e.yStart);
             // The bone takes the box's placement from before this move, so it trails by one event.
-            box.bbBone->x = local.x;
-            box.bbBone->y = local.y;
-            box.bbBone->rotation = -angle;
-            skeleton->updateWorldTransform();
+            placeBone(box, local, angle);
             break;
         case pk::TouchPhase::ended:
         case pk::TouchPhase::cancelled:
             if (!box.hasFocus) break;
-            rt().input().setFocus(nullptr, e.id);
-            box.hasFocus = false;
-            if (playAnimationAfterDrag) playAnimation();
-            else stopAnimation();
+            endDrag(box, e.id);
             break;
     }
     return false;

@@ -135,6 +135,9 @@ private:
     SkeletonBox* findBox(const std::string& name) const;
     // The box's placement mapped onto its bone: the local point and the angle.
     pk::Point boxPointOnBone(const SkeletonBox& box, float& angle) const;
+    // The dragged box's bone follows it; a drag's end gives the touch back and resumes or stops.
+    void placeBone(SkeletonBox& box, pk::Point local, float angle);
+    void endDrag(SkeletonBox& box, int touchId);
     bool onPhysicsDrag(SkeletonBox& box, const pk::TouchEvent& event);
     bool onPlainDrag(SkeletonBox& box, const pk::TouchEvent& event);
     bool exactlyOneFlip() const { return flipX != flipY; }
