@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "sfx.h"
 #include "voice.h"
 
 namespace assetgen {
@@ -289,7 +290,7 @@ Audio renderTrack(const fs::path& trackFile) {
         trimTrailingSilence(audio, -60.0, 0.05);
         fadeOut(audio, 0.05);
     }
-    normalize(audio, jsonValue<double>(track, "loudness", kMusicLoudness, trackFile), -1.5);
+    normalize(audio, jsonValue<double>(track, "loudness", kMusicLoudness, trackFile), kPeakCeilingDb);
     if (!loop) {
         fadeIn(audio, 0.002);
     }

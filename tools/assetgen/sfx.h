@@ -8,7 +8,8 @@ namespace assetgen {
 
 // Effects sit below the music (-16 LUFS) so a tap never drowns the song.
 inline constexpr double kEffectLoudness = -20.0;
-inline constexpr double kPeakCeilingDb = -1.5;
+// Peaks are limited well under -1 dBFS: MP3 encoding lifts decoded peaks by up to about 0.6 dB.
+inline constexpr double kPeakCeilingDb = -2.0;
 
 Audio synthesiseEffect(const fs::path& recipeFile);
 
