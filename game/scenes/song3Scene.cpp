@@ -228,7 +228,14 @@ void Song3Scene::destroy() {
 }
 
 void Song3Scene::startSong() {
-    musicClass::playWithCallback("song", [this] { stopSong(); });
+    if (!musicClass::playWithCallback("song", [this] { stopSong(); })) {
+        // Without its track the song would run its timeline in silence and never end: the room
+        // stays lit for free play instead.
+        rt().console().log("song3Scene: the song track is not available; free play only");
+        monkeysLayer_->alpha = 1;
+        stopSong();
+        return;
+    }
     goDark();
     monkey_->allLayDown();
     lyrics::saySentence(kLyrics);

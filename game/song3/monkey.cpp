@@ -168,6 +168,9 @@ void Monkey::onAnimationComplete(MonkeyCharacter& m, int track) {
     if (!entry) return;
     const std::string name = entry->name();
     if (name.find("jump") != std::string::npos) {
+        // A jump still running from free play when the room goes dark ends quietly, with no dust
+        // in the dark and no next jump: the lying down that the song started takes over.
+        if (dark_) return;
         m.bedDust->start();
         soundClass::play("jump" + std::to_string(random(8)), {.volume = 0.5f});
         if (m.fallenOff) {
@@ -213,6 +216,7 @@ void Monkey::wholeBody(MonkeyCharacter& m) {
 }
 
 void Monkey::eyesOnly(bool wholeBodies) {
+    dark_ = !wholeBodies;
     for (MonkeyCharacter& m : monkeys_) {
         if (!m.helper) continue;
         if (wholeBodies) {

@@ -56,6 +56,7 @@ private:
     pk::Group* layer_ = nullptr;
     std::vector<pk::TimerHandle>* stopTimers_ = nullptr;
     std::vector<MonkeyCharacter> monkeys_;
+    bool dark_ = false;  // eyes only, from eyesOnly() until the bodies come back
 };
 
 }  // namespace game::song3

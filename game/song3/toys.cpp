@@ -18,8 +18,10 @@ constexpr float kToyScale = 1.1f;
 constexpr float kToyY = 580;
 constexpr float kWallThickness = 50;
 constexpr float kFloorLift = 40;  // the floor's top edge above the screen's bottom edge
-// A touch that ends this close to where it began is a tap.
+// A touch that ends this close to where it began, this soon, is a tap; a toy held still for
+// longer and let go is only put down.
 constexpr float kTapSlop = 10;
+constexpr double kTapMaxMs = 500;
 
 pk::Physics& physics() { return rt().service<pk::Physics>(); }
 
@@ -75,9 +77,15 @@ void Toys::addListeners() {
     for (Toy& toy : toys_) {
         toy.image->onTouch = [this, &toy](const pk::TouchEvent& e) {
             toyTouch(toy, e);
-            const bool tapped = e.phase == pk::TouchPhase::ended &&
-                                std::hypot(e.x - e.xStart, e.y - e.yStart) <= kTapSlop;
-            if (tapped) toyTap(toy, e);
+            if (e.phase == pk::TouchPhase::began) toy.pressedAt[e.id] = e.time;
+            if (e.phase == pk::TouchPhase::ended || e.phase == pk::TouchPhase::cancelled) {
+                const auto pressed = toy.pressedAt.find(e.id);
+                const bool tapped = e.phase == pk::TouchPhase::ended && pressed != toy.pressedAt.end() &&
+                                    e.time - pressed->second <= kTapMaxMs &&
+                                    std::hypot(e.x - e.xStart, e.y - e.yStart) <= kTapSlop;
+                if (pressed != toy.pressedAt.end()) toy.pressedAt.erase(pressed);
+                if (tapped) toyTap(toy, e);
+            }
             return true;  // both claim every event
         };
     }
@@ -86,6 +94,7 @@ void Toys::addListeners() {
 void Toys::removeListeners() {
     for (Toy& toy : toys_) {
         toy.image->onTouch = nullptr;
+        toy.pressedAt.clear();
         if (toy.isFocus) {
             rt().input().releaseFocus(toy.image.get());
             physics().removeJoint(toy.touchJoint);

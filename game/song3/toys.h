@@ -1,6 +1,7 @@
 #pragma once
 // The ten bedroom toys: physical bodies under gravity inside invisible walls at the edges of the
 // screen. A finger drags a toy with a touch joint; a tap kicks it upward with a swish and a burst.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Toy {
     std::shared_ptr<pk::Joint> touchJoint;  // while held
     bool isFocus = false;
     int touchId = 0;
+    std::map<int, double> pressedAt;  // touch id -> when it began on this toy
 };
 
 class Toys {

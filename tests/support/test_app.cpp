@@ -25,7 +25,7 @@ TestApp::TestApp(const TestAppOptions& o) {
     a.headless = true;
     a.width = o.width;
     a.height = o.height;
-    a.resources = PK_RESOURCES_DIR;
+    a.resources = o.resources.empty() ? std::string(PK_RESOURCES_DIR) : o.resources;
     a.documents = documents_;
     a.seed = o.seed;
     a.platform = o.platform;

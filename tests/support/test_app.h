@@ -23,6 +23,7 @@ struct TestAppOptions {
     uint32_t seed = 1;
     pk::Insets safeInsets;
     std::string documents;  // empty: a fresh temporary folder
+    std::string resources;  // empty: the build's resources
 };
 
 class TestApp {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -233,6 +236,63 @@ TEST_F(Song3, TheTracksEndLeavesTheRoomInFreePlayUntilPlay) {
     EXPECT_FALSE(object("playButton")->visible);
 }
 
+TEST_F(Song3, PlayFromFreePlayBringsTheDarkWithoutDustOrFurtherJumps) {
+    until(3000);
+    tapObject("stopButton");
+    // Every monkey starts a jump at the stop; Play comes just before those jumps end.
+    app.advance(1250);
+    tapObject("playButton");
+    ASSERT_EQ(alpha("darken"), 1);
+    for (int frame = 0; frame < 70; ++frame) {
+        app.advance(pk::Runtime::kFrameMs);
+        for (int n = 1; n <= 5; ++n) {
+            const auto dust = std::static_pointer_cast<pk::Emitter>(object("bedDust" + std::to_string(n)));
+            EXPECT_EQ(dust->liveParticles(), 0) << "monkey " << n << " raised dust in the dark";
+        }
+    }
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(animation(n).rfind("jump_", 0), std::string::npos) << animation(n);
+}
+
+TEST(Song3WithoutItsTrack, TheRoomIsLitForFreePlay) {
+    // The build's resources, each file linked, but for the song's track.
+    namespace fs = std::filesystem;
+    const fs::path from = PK_RESOURCES_DIR;
+    const fs::path resources = fs::temp_directory_path() / ("pk_song3_no_track_" + std::to_string(::getpid()));
+    fs::remove_all(resources);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
+        const fs::path to = resources / fs::relative(e.path(), from);
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else {
+            fs::create_directories(to.parent_path());
+            fs::create_symlink(e.path(), to);
+        }
+    }
+    fs::remove(resources / "song3/music/song.mp3");
+
+    {
+        TestApp app({.resources = resources.string()});
+        app.bootToMenu();
+        app.advance(kMenuReadyMs);
+        app.rt().scenes().gotoScene("song3Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+        app.advance(1500);
+        EXPECT_TRUE(app.consoleHas("song3Scene: the song track is not available"));
+        EXPECT_FALSE(app.channel(1).playing);
+        EXPECT_EQ(app.find("darken")->alpha, 0);
+        EXPECT_EQ(app.find("monkeysLayer")->alpha, 1);
+        EXPECT_TRUE(app.find("playButton")->visible);
+        EXPECT_FALSE(app.find("stopButton")->visible);
+        // Play tries again and stays in the light.
+        const pk::Bounds b = app.find("playButton")->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        app.advance(8000);
+        EXPECT_EQ(app.find("darken")->alpha, 0);
+        EXPECT_TRUE(app.find("playButton")->visible);
+        EXPECT_TRUE(app.alerts().empty());
+    }
+    fs::remove_all(resources);
+}
+
 TEST_F(Song3, TapsRecolourOnlyImagesThatAreNotEyes) {
     auto tints = [this](int n, bool eyes) {
         std::vector<pk::Color> out;
@@ -349,6 +409,21 @@ TEST_F(Song3, TwoFingersDragTwoToysAtOnceAndLetThemFall) {
     app.advance(3000);
     EXPECT_GT(duck->y, 500);
     EXPECT_GT(robot->y, 500);
+}
+
+TEST_F(Song3, AToyHeldStillAndLetGoIsPutDownNotKicked) {
+    pk::Physics& physics = app.rt().service<pk::Physics>();
+    until(3000);
+    const auto block = object("toy4");
+    const auto body = physics.body(*block);
+    const float x = block->x, y = block->y;
+    app.touch(1, pk::TouchPhase::began, x, y);
+    app.advance(1000);
+    app.touch(1, pk::TouchPhase::ended, x, y);
+    app.advance(pk::Runtime::kFrameMs);
+    EXPECT_LT(std::hypot(body->linearVelocity().x, body->linearVelocity().y), 50);
+    EXPECT_FALSE(anyChannelPlays("song3/sfx/swish"));
+    EXPECT_EQ(std::static_pointer_cast<pk::Emitter>(object("toy4Tap"))->liveParticles(), 0);
 }
 
 TEST(Song3Leaving, HomeAndBackSilenceEverythingAndLeaveNothingRunning) {

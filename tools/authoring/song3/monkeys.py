@@ -250,8 +250,9 @@ CROUCH = pose(hip={'t': (0, -5)}, thigh_left={'r': -38}, shin_left={'r': 38}, th
               shin_right={'r': -38}, upparm_left={'r': -20}, upparm_right={'r': 20})
 ARMS_UP = dict(upparm_left={'r': -130}, upparm_right={'r': 130}, forearm_left={'r': -15}, forearm_right={'r': 15})
 TUCK = dict(thigh_left={'r': -50}, shin_left={'r': 80}, thigh_right={'r': 50}, shin_right={'r': -80})
-SQUAT = pose(main={'t': (0, -180)}, hip={'t': (0, -11)}, thigh_left={'r': -62}, shin_left={'r': 62},
-             thigh_right={'r': 62}, shin_right={'r': -62}, upparm_left={'r': 20}, forearm_left={'r': -30},
+# Squatting high on the floor, so that the head shows over the toys in front.
+SQUAT = pose(main={'t': (0, -180)}, hip={'t': (0, -5)}, thigh_left={'r': -40}, shin_left={'r': 40},
+             thigh_right={'r': 40}, shin_right={'r': -40}, upparm_left={'r': 20}, forearm_left={'r': -30},
              upparm_right={'r': -20}, forearm_right={'r': 30})
 
 

@@ -2,7 +2,7 @@
 """Writes the song-3 world sheet frames, the bedroom background and the toy outlines table."""
 import os
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-import json, math, os, sys
+import json, math, os, re, sys
 
 OUT = os.path.join(REPO, 'assets/song3')
 INK = '#2a2350'
@@ -45,7 +45,15 @@ def write(path, text):
 TOYS = {}
 
 
-def toy(n, w, h, defs, body, pieces, material):
+def toy(n, w, h, defs, body, pieces, material, scale=1.0):
+    """A toy drawn at `scale` of its design size: its frame, picture and outline shrink together,
+    while its lines keep their width."""
+    if scale != 1.0:
+        body = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) / scale:.3g}"', body)
+        body = f'<g transform="scale({scale:g})">{body}</g>'
+        w, h = round(w * scale), round(h * scale)
+        pieces = [f'r{float(p[1:]) * scale:.1f}' if isinstance(p, str) else [(x * scale, y * scale) for x, y in p]
+                  for p in pieces]
     TOYS[n] = dict(w=w, h=h, pieces=pieces, material=material)
     write(f'images/world/toy{n}.svg',
           svg(w, h, f' <g transform="translate({w / 2:g} {h / 2:g})">\n{body}\n </g>', defs))
@@ -110,7 +118,7 @@ toy(3, 74, 74, '',
   <circle cx="0" cy="0" r="6" fill="#ffffff" {S}/>
   <ellipse cx="-12" cy="-19" rx="11" ry="6" fill="#ffffff" opacity="0.55" transform="rotate(-30 -12 -19)"/>''',
     ['r68'],
-    (1, 0.4, 0.8))
+    (1, 0.4, 0.8), scale=0.78)
 
 # 4: a wooden letter block.
 toy(4, 70, 70, grad('wood', '#ffe08a', '#f0a830'),
@@ -120,7 +128,7 @@ toy(4, 70, 70, grad('wood', '#ffe08a', '#f0a830'),
   <text x="0" y="16" text-anchor="middle" font-family="Comic Neue" font-weight="bold" font-size="46" fill="#3f6fe0" stroke="{INK}" stroke-width="2">A</text>
   <ellipse cx="-12" cy="-26" rx="14" ry="3" fill="#ffffff" opacity="0.55"/>''',
     [[(-66, -66), (66, -66), (66, 66), (-66, 66)]],
-    (3, 0.5, 0.2))
+    (3, 0.5, 0.2), scale=0.82)
 
 # 5: a rubber duck.
 toy(5, 86, 76, radial('duck', '#fff27a', '#ffc400'),
@@ -148,7 +156,7 @@ toy(6, 98, 66, grad('car', '#7ee0ff', '#2f8ae0') + grad('glass', '#ffffff', '#bf
   <circle cx="-26" cy="20" r="4" fill="#d8d8e8"/><circle cx="26" cy="20" r="4" fill="#d8d8e8"/>''',
     [[(-90, -12), (90, -12), (90, 34), (-90, 34)], [(-48, -60), (40, -60), (56, -12), (-64, -12)],
      octagon(-52, 40, 22), octagon(52, 40, 22)],
-    (2, 0.4, 0.3))
+    (2, 0.4, 0.3), scale=0.85)
 
 # 7: a drum with its sticks.
 toy(7, 78, 74, grad('drum', '#ff6b9a', '#c2185b', 1, 0),
@@ -162,7 +170,7 @@ toy(7, 78, 74, grad('drum', '#ff6b9a', '#c2185b', 1, 0),
   <circle cx="-24" cy="-35" r="3" fill="#ffffff" {S}/>''',
     [[(-68, -44), (-48, -60), (0, -66), (48, -60), (68, -44)],
      [(-68, -44), (68, -44), (68, 52), (40, 64), (0, 68), (-40, 64), (-68, 52)]],
-    (2, 0.5, 0.4))
+    (2, 0.5, 0.4), scale=0.72)
 
 # 8: a rocket.
 toy(8, 58, 98, grad('rocket', '#ffffff', '#cfd8ff', 1, 0),
@@ -226,16 +234,27 @@ def cpp_outlines():
     for n in range(1, 11):
         t = TOYS[n]
         d, f, b = t['material']
-        lines.append(f'    {{"toy{n}", {{')
+        lines.append(f'        {{"toy{n}", {{')
         for p in t['pieces']:
             if isinstance(p, str):
-                lines.append(f'        circle({d:g}, {f:g}, {b:g}, {p[1:]}),')
+                lines.append(f'            circle({d:g}, {f:g}, {b:g}, {float(p[1:]):g}),')
             else:
                 flat = ', '.join(f'{v:.1f}'.rstrip('0').rstrip('.') if abs(v - round(v)) > 1e-9 else f'{round(v)}'
                                  for xy in p for v in xy)
-                lines.append(f'        polygon({d:g}, {f:g}, {b:g}, {{{flat}}}),')
-        lines.append('    }},')
+                lines.append(f'            polygon({d:g}, {f:g}, {b:g}, {{{flat}}}),')
+        lines.append('        }},')
     return '\n'.join(lines)
+
+
+def update_outlines(path=os.path.join(REPO, 'game/song3/toyphysics.cpp')):
+    """Rewrites the outline table in the game's source, between its opening line and its close."""
+    with open(path) as f:
+        src = f.read()
+    head = 'static const std::map<std::string, std::vector<Fixture>> table = {\n'
+    start = src.index(head) + len(head)
+    end = src.index('    };\n', start)
+    with open(path, 'w') as f:
+        f.write(src[:start] + cpp_outlines() + '\n' + src[end:])
 
 
 # ---------------------------------------------------------------- room pictures
@@ -285,7 +304,11 @@ def pictures():
 def mom():
     # She leans in from the left: only her right part (face, arm and phone) comes on screen.
     write('images/world/mom.svg', svg(190, 400, f'''
- <path d="M0 150 Q40 130 80 150 L100 400 L0 400 Z" fill="url(#dress)" stroke="{INK}" stroke-width="4"/>
+ <ellipse cx="56" cy="392" rx="52" ry="7" fill="{INK}" opacity="0.15"/>
+ <path d="M62 360 L62 386 M84 360 L84 386" stroke="{INK}" stroke-width="15" stroke-linecap="round"/>
+ <path d="M62 360 L62 386 M84 360 L84 386" stroke="url(#skin)" stroke-width="9" stroke-linecap="round"/>
+ <path d="M44 392 Q44 380 60 380 Q72 380 74 392 Z M68 392 Q68 380 84 380 Q100 380 104 392 Z" fill="#8a5fd0" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>
+ <path d="M0 150 Q40 130 80 150 L102 366 Q52 380 0 372 Z" fill="url(#dress)" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>
  <path d="M70 170 Q110 200 120 260 Q124 300 104 330" fill="none" stroke="{INK}" stroke-width="22" stroke-linecap="round"/>
  <path d="M70 170 Q110 200 120 260 Q124 300 104 330" fill="none" stroke="#ff8fb1" stroke-width="15" stroke-linecap="round"/>
  <path d="M0 60 Q10 10 70 14 Q130 20 138 80 Q142 110 120 122 L20 140 Q0 120 0 60 Z" fill="#7a3b1e" stroke="{INK}" stroke-width="4"/>
@@ -309,8 +332,10 @@ def mom():
 
 def doctor():
     skin = grad('skin', '#ffe0c2', '#f4b98a')
+    # Narrow enough that, shown three times its size 90 units in from the right edge, it keeps
+    # clear of that edge.
     write('images/world/doctor-bubble.svg', svg(64, 58, f'''
- <path d="M32 4 C48 4 60 12 60 26 C60 40 48 48 32 48 C28 48 24 47.5 21 46.5 L8 54 L12 43 C6 39 4 33 4 26 C4 12 16 4 32 4 Z" fill="#ffffff" stroke="{INK}" stroke-width="2.2"/>'''))
+ <path d="M31 4 C45 4 55 12 55 26 C55 40 45 48 31 48 C27 48 24 47.5 21 46.5 L8 54 L11.5 42 C7.5 38.5 7 33 7 26 C7 12 17 4 31 4 Z" fill="#ffffff" stroke="{INK}" stroke-width="2.2"/>'''))
     head = f'''
  <path d="M14 118 Q18 84 55 82 Q92 84 96 118 Z" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>
  <path d="M44 84 L55 104 L66 84" fill="#7ee0ff" stroke="{INK}" stroke-width="3"/>
@@ -361,8 +386,8 @@ def background():
  <rect x="852" y="600" width="30" height="36" rx="8" fill="#a0642e" stroke="{INK}" stroke-width="4"/>
  <path d="M236 300 Q236 230 300 230 L810 230 Q874 230 874 300 L874 420 L236 420 Z" fill="url(#wood)" stroke="{INK}" stroke-width="5"/>
  <path d="M266 300 Q266 262 304 262 L806 262 Q844 262 844 300 L844 400 L266 400 Z" fill="#ffffff" opacity="0.18"/>
- <circle cx="555" cy="292" r="22" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>
- <path d="M545 290 L552 298 L566 284" fill="none" stroke="{INK}" stroke-width="3.5" stroke-linecap="round"/>
+ <path d="M555 308 C528 292 530 266 546 268 Q554 270 555 279 Q556 270 564 268 C580 266 582 292 555 308 Z" fill="#e8a045" stroke="#c9802a" stroke-width="3" stroke-linejoin="round"/>
+ <path d="M541 276 Q546 272 550 276" fill="none" stroke="#ffffff" stroke-width="3" stroke-linecap="round" opacity="0.45"/>
  <path d="M226 396 L886 396 L916 492 L196 492 Z" fill="url(#sheet)" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>
  <path d="M256 402 Q300 384 360 402 Q330 418 262 414 Z" fill="#ffffff" stroke="{INK}" stroke-width="3"/>
  <path d="M752 402 Q812 384 856 402 Q848 418 782 414 Z" fill="#ffffff" stroke="{INK}" stroke-width="3"/>
@@ -383,5 +408,4 @@ if __name__ == '__main__':
     doctor()
     background()
     write('images/world/sheet.json', '{\n "padding": 2\n}\n')
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'outlines.inc'), 'w') as f:
-        f.write(cpp_outlines() + '\n')
+    update_outlines()
