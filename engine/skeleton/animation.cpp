@@ -116,25 +116,23 @@ void Animation::apply(Skeleton& skeleton, const PoseSnapshot& base, float time, 
                 b.rotation += wrapDegrees(target - from) * weight;
                 break;
             }
-            case TimelineKind::translate: {
-                Bone& b = skeleton.bones()[tl.target];
-                const BoneLocal& from = base.bones[tl.target];
-                b.x += (b.data->x + sample(tl.keys, i, time, 0) - from.x) * weight;
-                b.y += (b.data->y + sample(tl.keys, i, time, 1) - from.y) * weight;
-                break;
-            }
-            case TimelineKind::scale: {
-                Bone& b = skeleton.bones()[tl.target];
-                const BoneLocal& from = base.bones[tl.target];
-                b.scaleX += (b.data->scaleX * sample(tl.keys, i, time, 0) - from.scaleX) * weight;
-                b.scaleY += (b.data->scaleY * sample(tl.keys, i, time, 1) - from.scaleY) * weight;
-                break;
-            }
+            case TimelineKind::translate:
+            case TimelineKind::scale:
             case TimelineKind::shear: {
                 Bone& b = skeleton.bones()[tl.target];
                 const BoneLocal& from = base.bones[tl.target];
-                b.shearX += (b.data->shearX + sample(tl.keys, i, time, 0) - from.shearX) * weight;
-                b.shearY += (b.data->shearY + sample(tl.keys, i, time, 1) - from.shearY) * weight;
+                const float u = sample(tl.keys, i, time, 0), v = sample(tl.keys, i, time, 1);
+                // Each pair moves from the pose below towards the setup value combined with the key.
+                auto blend = [weight](float& x, float& y, float fromX, float fromY, float toX, float toY) {
+                    x += (toX - fromX) * weight;
+                    y += (toY - fromY) * weight;
+                };
+                if (tl.kind == TimelineKind::translate)
+                    blend(b.x, b.y, from.x, from.y, b.data->x + u, b.data->y + v);
+                else if (tl.kind == TimelineKind::scale)
+                    blend(b.scaleX, b.scaleY, from.scaleX, from.scaleY, b.data->scaleX * u, b.data->scaleY * v);
+                else
+                    blend(b.shearX, b.shearY, from.shearX, from.shearY, b.data->shearX + u, b.data->shearY + v);
                 break;
             }
             case TimelineKind::color: {
