@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/core/runtime.h"
+#include "tests/support/scratch_runtime.h"
 #include "engine/display/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -18,33 +19,18 @@ namespace pk {
 
 namespace {
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
+RuntimeOptions sized(int scale) {
+    RuntimeOptions o;
+    o.pixelWidth = 960 * scale;
+    o.pixelHeight = 640 * scale;
+    return o;
+}
 
-    explicit Fixture(int scale) {
-        dir = std::filesystem::temp_directory_path() /
-              ("pk-prefetch-" + std::to_string(getpid()) + "-" + std::to_string(scale));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "res" / "song" / "images");
-        RuntimeOptions o;
-        o.pixelWidth = 960 * scale;
-        o.pixelHeight = 640 * scale;
-        o.folders.resources = (dir / "res").string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
+struct Fixture : testing_support::ScratchRuntime {
+    explicit Fixture(int scale) : ScratchRuntime("prefetch-" + std::to_string(scale), sized(scale)) {}
 
     void writePicture(const std::string& name, int size, SDL_Color color) const {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
-        IMG_SavePNG(s, (dir / "res" / name).c_str());
-        SDL_FreeSurface(s);
+        ScratchRuntime::writePicture(name, size, size, color);
     }
 
     SDL_Color centre() const {
@@ -67,7 +53,7 @@ TEST(Prefetch, PrefetchedPicturesMatchThoseLoadedOnDemand) {
         // Distinct channels show a red/blue swap from a wrong pixel format.
         f.writePicture("song/images/pic.png", 64, {200, 30, 90, 255});
         f.writePicture("song/images/pic@2x.png", 128, {20, 180, 240, 255});
-        std::ofstream(f.dir / "res" / "song" / "images" / "broken.png") << "not a picture";
+        f.write("song/images/broken.png", "not a picture");
         f.rt->textures().prefetchFolder("song");
 
         auto img = newImage(&f.rt->stage(), "song/images/pic.png");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
+#include "tests/support/scratch_runtime.h"
 #include "engine/particles/designer.h"
 #include "engine/particles/particles.h"
 
@@ -16,29 +17,9 @@ namespace pk {
 
 namespace {
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
-
-    Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("pk-particles-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        RuntimeOptions o;
-        o.folders.resources = dir.string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
-        for (const char* name : {"dot.png", "other.png"}) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-            IMG_SavePNG(s, (dir / name).c_str());
-            SDL_FreeSurface(s);
-        }
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
+struct Fixture : testing_support::ScratchRuntime {
+    Fixture() : ScratchRuntime("particles") {
+        for (const char* name : {"dot.png", "other.png"}) writePicture(name, 8, 8, {255, 255, 255, 255});
     }
     Particles& particles() { return rt->service<Particles>(); }
 

@@ -8,41 +8,27 @@
 #include <fstream>
 
 #include "engine/core/runtime.h"
+#include "tests/support/scratch_runtime.h"
 #include "engine/text/bitmap_font.h"
 
 namespace pk {
 
 namespace {
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
-
-    Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("pk-text-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "font");
-        RuntimeOptions o;
-        o.folders.resources = dir.string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
+struct Fixture : testing_support::ScratchRuntime {
+    Fixture() : ScratchRuntime("text") {
         // Two 10 x 20 glyphs side by side: "A" red, "B" green.
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
         SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
         SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-        IMG_SavePNG(s, (dir / "font/f.png").c_str());
+        std::filesystem::create_directories(resources() / "font");
+        IMG_SavePNG(s, (resources() / "font/f.png").c_str());
         SDL_FreeSurface(s);
         write("font/f.json", R"({"lineHeight": 30, "base": 24, "glyphs": {
             "A": {"x": 0, "y": 0, "width": 10, "height": 20, "xoffset": 0, "yoffset": 5, "xadvance": 12},
             "B": {"x": 10, "y": 0, "width": 10, "height": 20, "xoffset": 1, "yoffset": 5, "xadvance": 12}}})");
     }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 };
 
 CharsetSettings settings(float scale = 1) {

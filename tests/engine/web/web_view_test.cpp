@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/core/runtime.h"
+#include "tests/support/scratch_runtime.h"
 #include "engine/input/input.h"
 #include "engine/web/web_view.h"
 
@@ -17,28 +18,14 @@ namespace pk {
 
 namespace {
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
-
-    Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("pk-web-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "res/fonts");
-        std::filesystem::create_directories(dir / "res/html");
-        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "res/fonts/System.ttf");
-        RuntimeOptions o;
-        o.folders.resources = (dir / "res").string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
+struct Fixture : testing_support::ScratchRuntime {
+    Fixture() : ScratchRuntime("web") {
+        std::filesystem::create_directories(resources() / "fonts");
+        std::filesystem::create_directories(resources() / "html");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", resources() / "fonts/System.ttf");
     }
 
-    void writePage(const std::string& name, const std::string& html) { std::ofstream(dir / "res/html" / name) << html; }
+    void writePage(const std::string& name, const std::string& html) { write("html/" + name, html); }
 
     // Pixels in a content rectangle that differ from the given colour.
     int pixelsUnlike(SDL_Color bg, int x0, int y0, int x1, int y1) {
@@ -131,7 +118,7 @@ TEST(WebView, LocalImagesAsPicturesAndBackgrounds) {
     Fixture f;
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
-    IMG_SavePNG(red, (f.dir / "res/html/red.png").c_str());
+    IMG_SavePNG(red, (f.resources() / "html/red.png").c_str());
     SDL_FreeSurface(red);
     f.writePage("pictures.html", R"(<html><body style="margin:0">
 <img src="red.png"><div style="height:100px;background-image:url(red.png);background-repeat:repeat-x"></div>
