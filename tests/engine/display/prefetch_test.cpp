@@ -4,10 +4,8 @@
 
 #include <SDL_image.h>
 
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/runtime.h"
 #include "tests/support/scratch_runtime.h"

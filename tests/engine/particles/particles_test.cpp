@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 

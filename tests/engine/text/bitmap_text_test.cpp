@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/runtime.h"
 #include "tests/support/scratch_runtime.h"
