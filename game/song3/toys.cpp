@@ -77,18 +77,21 @@ void Toys::addListeners() {
     for (Toy& toy : toys_) {
         toy.image->onTouch = [this, &toy](const pk::TouchEvent& e) {
             toyTouch(toy, e);
-            if (e.phase == pk::TouchPhase::began) toy.pressedAt[e.id] = e.time;
-            if (e.phase == pk::TouchPhase::ended || e.phase == pk::TouchPhase::cancelled) {
-                const auto pressed = toy.pressedAt.find(e.id);
-                const bool tapped = e.phase == pk::TouchPhase::ended && pressed != toy.pressedAt.end() &&
-                                    e.time - pressed->second <= kTapMaxMs &&
-                                    std::hypot(e.x - e.xStart, e.y - e.yStart) <= kTapSlop;
-                if (pressed != toy.pressedAt.end()) toy.pressedAt.erase(pressed);
-                if (tapped) toyTap(toy, e);
-            }
+            if (endsATap(toy, e)) toyTap(toy, e);
             return true;  // both claim every event
         };
     }
+}
+
+bool Toys::endsATap(Toy& toy, const pk::TouchEvent& e) {
+    if (e.phase == pk::TouchPhase::began) toy.pressedAt[e.id] = e.time;
+    if (e.phase != pk::TouchPhase::ended && e.phase != pk::TouchPhase::cancelled) return false;
+    const auto pressed = toy.pressedAt.find(e.id);
+    if (pressed == toy.pressedAt.end()) return false;
+    const double heldMs = e.time - pressed->second;
+    toy.pressedAt.erase(pressed);
+    return e.phase == pk::TouchPhase::ended && heldMs <= kTapMaxMs &&
+           std::hypot(e.x - e.xStart, e.y - e.yStart) <= kTapSlop;
 }
 
 void Toys::removeListeners() {

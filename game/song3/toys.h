@@ -34,6 +34,8 @@ public:
 private:
     void toyTouch(Toy& toy, const pk::TouchEvent& event);
     void toyTap(Toy& toy, const pk::TouchEvent& event);
+    // Keeps when each touch began on the toy; true when one ends as a tap (short and still).
+    static bool endsATap(Toy& toy, const pk::TouchEvent& event);
     void makeWalls(pk::Group& layer);
 
     pk::Group* layer_ = nullptr;
