@@ -9,6 +9,7 @@
 #include "audio.h"
 #include "music.h"
 #include "test_support.h"
+#include "voice.h"
 
 namespace {
 
@@ -115,6 +116,15 @@ TEST_F(Generator, ABrokenSourceFailsNamingTheFile) {
         EXPECT_NE(r.output.find(fs::path(c.file).filename().string()), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+TEST(SungWords, AWordComesOutTheSameWhateverWasSungBeforeIt) {
+    const assetgen::SungWord bee{"bee", 392, 0.6};
+    const std::vector<float> first = assetgen::singWord("en+f4", bee);
+    ASSERT_GT(first.size(), 1000u);
+    EXPECT_GT(assetgen::singWord("en+m3", {"zebra crossing", 220, 1.2}).size(), 1000u);
+    EXPECT_TRUE(assetgen::singWord("en+f4", bee) == first);
+    EXPECT_THROW(assetgen::singWord("no such voice", bee), std::runtime_error);
 }
 
 TEST(NoteLists, ParseRestsChordsAndRepeats) {

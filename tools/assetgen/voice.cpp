@@ -1,114 +1,90 @@
 #include "voice.h"
 
-#include <espeak-ng/espeak_ng.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
-#include <mutex>
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 #include "audio.h"
+
+extern char** environ;
 
 namespace assetgen {
 
 namespace {
 
-std::mutex synthMutex;
-std::vector<short>* capture = nullptr;
-int synthRate = 0;
-
-int collect(short* samples, int count, espeak_EVENT*) {
-    if (samples && capture) {
-        capture->insert(capture->end(), samples, samples + count);
+bool readAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += static_cast<std::size_t>(n);
+        size -= static_cast<std::size_t>(n);
     }
-    return 0;
+    return true;
 }
 
-void startSynthesiser() {
-    if (synthRate) {
-        return;
-    }
-    espeak_ng_InitializePath(nullptr);
-    if (espeak_ng_Initialize(nullptr) != ENS_OK ||
-        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
-        throw std::runtime_error("the speech synthesiser cannot start (espeak-ng-data missing?)");
-    }
-    espeak_SetSynthCallback(collect);
-    synthRate = espeak_ng_GetSampleRate();
-}
+struct Spoken {
+    int rate = 0;
+    double f0 = 0;
+    std::vector<float> samples;
+};
 
-std::vector<float> say(const std::string& text, int rate) {
-    std::vector<short> raw;
-    capture = &raw;
-    espeak_ng_SetParameter(espeakRATE, rate, 0);
-    espeak_ng_SetParameter(espeakRANGE, 0, 0);  // monotone: the tuning below sets the note
-    espeak_ng_SetParameter(espeakPITCH, 60, 0);
-    espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_ng_Synchronize();
-    capture = nullptr;
-    std::vector<float> out(raw.size());
-    std::transform(raw.begin(), raw.end(), out.begin(), [](short s) { return s / 32768.0f; });
-    // Keep only the spoken part: the synthesiser pads with silence.
-    const auto loud = [](float s) { return std::fabs(s) > 0.01f; };
-    const auto first = std::find_if(out.begin(), out.end(), loud);
-    const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
-    return first < last ? std::vector<float>(first, last) : std::vector<float>{};
-}
-
-// Fundamental frequency by autocorrelation over the loudest part of the word.
-double pitchOf(const std::vector<float>& samples, int rate) {
-    const int minLag = rate / 500, maxLag = rate / 70;
-    const std::size_t window = static_cast<std::size_t>(rate / 10);
-    if (samples.size() < window + static_cast<std::size_t>(maxLag)) {
-        return 0;
+// Runs the word through assetgen-voice (see speaker/main.cpp for why it is a process of its own).
+Spoken speak(const std::string& voiceName, const SungWord& word) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("cannot sing \"" + word.text + "\": no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const std::string frequency = std::to_string(word.frequency), seconds = std::to_string(word.seconds);
+    const std::string program = ASSETGEN_VOICE;
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(voiceName.c_str()),
+                          const_cast<char*>(word.text.c_str()), const_cast<char*>(frequency.c_str()),
+                          const_cast<char*>(seconds.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        throw std::runtime_error("cannot start " + program);
     }
-    std::size_t best = 0;
-    double bestEnergy = -1;
-    for (std::size_t start = 0; start + window + maxLag < samples.size(); start += window / 2) {
-        double e = 0;
-        for (std::size_t i = start; i < start + window; ++i) e += samples[i] * samples[i];
-        if (e > bestEnergy) {
-            bestEnergy = e;
-            best = start;
-        }
+    Spoken s;
+    std::int32_t rate = 0;
+    std::uint64_t count = 0;
+    bool received = readAll(out[0], &rate, sizeof rate) && readAll(out[0], &s.f0, sizeof s.f0) &&
+                    readAll(out[0], &count, sizeof count) && count < (1u << 26);
+    if (received) {
+        s.rate = rate;
+        s.samples.resize(count);
+        received = readAll(out[0], s.samples.data(), count * sizeof(float));
     }
-    int bestLag = 0;
-    double bestScore = 0;
-    for (int lag = minLag; lag <= maxLag; ++lag) {
-        double score = 0;
-        for (std::size_t i = best; i < best + window; ++i) score += samples[i] * samples[i + lag];
-        if (score > bestScore) {
-            bestScore = score;
-            bestLag = lag;
-        }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return bestLag ? static_cast<double>(rate) / bestLag : 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) throw std::runtime_error("unknown voice \"" + voiceName + "\"");
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || s.rate <= 0)
+        throw std::runtime_error("the word \"" + word.text + "\" could not be sung");
+    return s;
 }
 
 }  // namespace
 
 std::vector<float> singWord(const std::string& voiceName, const SungWord& word) {
-    std::vector<float> spoken;
-    double f0 = 0;
-    {
-        const std::lock_guard lock(synthMutex);
-        startSynthesiser();
-        if (espeak_ng_SetVoiceByName(voiceName.c_str()) != ENS_OK) {
-            throw std::runtime_error("unknown voice \"" + voiceName + "\"");
-        }
-        spoken = say(word.text, espeakRATE_NORMAL);
-        f0 = pitchOf(spoken, synthRate);
-        if (spoken.empty() || f0 <= 0) {
-            return {};
-        }
-        // Replaying at `ratio` speed both tunes the word and shortens it, so speak it at the
-        // rate that makes the tuned word fill its note.
-        const double ratio = word.frequency / f0;
-        const double spokenSeconds = static_cast<double>(spoken.size()) / synthRate;
-        const double rate = espeakRATE_NORMAL * spokenSeconds / (word.seconds * ratio);
-        spoken = say(word.text, std::clamp(static_cast<int>(rate), espeakRATE_MINIMUM, espeakRATE_MAXIMUM));
+    const Spoken sung = speak(voiceName, word);
+    const std::vector<float>& spoken = sung.samples;
+    if (spoken.empty() || sung.f0 <= 0) {
+        return {};
     }
-    const double step = word.frequency / f0 * synthRate / kSampleRate;
+    const double step = word.frequency / sung.f0 * sung.rate / kSampleRate;
     std::vector<float> out;
     for (double pos = 0; pos + 1 < static_cast<double>(spoken.size()); pos += step) {
         const std::size_t i = static_cast<std::size_t>(pos);

@@ -13,7 +13,8 @@ struct SungWord {
 };
 
 // Returns mono samples at 44.1 kHz; empty if the synthesiser produced nothing.
-// Safe to call from several threads: the synthesiser itself is used by one at a time.
+// Safe to call from several threads at once: each word is sung by a process of its own, so it
+// comes out the same whatever was sung before it.
 std::vector<float> singWord(const std::string& voiceName, const SungWord& word);
 
 }  // namespace assetgen
