@@ -285,7 +285,13 @@ void Song4Scene::startMusic() {
         t->addTouch();
         t->showLetter();
     }
-    musicClass::playWithCallback("song", [this] { stopMusic(); });
+    if (!musicClass::playWithCallback("song", [this] { stopMusic(); })) {
+        // Without its track the verses would pop up in silence and the song would never end:
+        // the tiles wait at home for free play instead.
+        rt().console().log("song4Scene: the song track is not available; free play only");
+        stopMusic();
+        return;
+    }
     moveLettersOffscreen();
     moveLettersOnScreen();
     for (const Cue& cue : kTimeline) {

@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -17,6 +14,7 @@
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
 #include "game/scenes/song3Scene.h"
+#include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -254,43 +252,25 @@ TEST_F(Song3, PlayFromFreePlayBringsTheDarkWithoutDustOrFurtherJumps) {
 }
 
 TEST(Song3WithoutItsTrack, TheRoomIsLitForFreePlay) {
-    // The build's resources, each file linked, but for the song's track.
-    namespace fs = std::filesystem;
-    const fs::path from = PK_RESOURCES_DIR;
-    const fs::path resources = fs::temp_directory_path() / ("pk_song3_no_track_" + std::to_string(::getpid()));
-    fs::remove_all(resources);
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
-        const fs::path to = resources / fs::relative(e.path(), from);
-        if (e.is_directory()) {
-            fs::create_directories(to);
-        } else {
-            fs::create_directories(to.parent_path());
-            fs::create_symlink(e.path(), to);
-        }
-    }
-    fs::remove(resources / "song3/music/song.mp3");
-
-    {
-        TestApp app({.resources = resources.string()});
-        app.bootToMenu();
-        app.advance(kMenuReadyMs);
-        app.rt().scenes().gotoScene("song3Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
-        app.advance(1500);
-        EXPECT_TRUE(app.consoleHas("song3Scene: the song track is not available"));
-        EXPECT_FALSE(app.channel(1).playing);
-        EXPECT_EQ(app.find("darken")->alpha, 0);
-        EXPECT_EQ(app.find("monkeysLayer")->alpha, 1);
-        EXPECT_TRUE(app.find("playButton")->visible);
-        EXPECT_FALSE(app.find("stopButton")->visible);
-        // Play tries again and stays in the light.
-        const pk::Bounds b = app.find("playButton")->contentBounds();
-        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-        app.advance(8000);
-        EXPECT_EQ(app.find("darken")->alpha, 0);
-        EXPECT_TRUE(app.find("playButton")->visible);
-        EXPECT_TRUE(app.alerts().empty());
-    }
-    fs::remove_all(resources);
+    const testing_support::ResourcesWithout resources({"song3/music/song.mp3"});
+    TestApp app({.resources = resources.path()});
+    app.bootToMenu();
+    app.advance(kMenuReadyMs);
+    app.rt().scenes().gotoScene("song3Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+    app.advance(1500);
+    EXPECT_TRUE(app.consoleHas("song3Scene: the song track is not available"));
+    EXPECT_FALSE(app.channel(1).playing);
+    EXPECT_EQ(app.find("darken")->alpha, 0);
+    EXPECT_EQ(app.find("monkeysLayer")->alpha, 1);
+    EXPECT_TRUE(app.find("playButton")->visible);
+    EXPECT_FALSE(app.find("stopButton")->visible);
+    // Play tries again and stays in the light.
+    const pk::Bounds b = app.find("playButton")->contentBounds();
+    app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    app.advance(8000);
+    EXPECT_EQ(app.find("darken")->alpha, 0);
+    EXPECT_TRUE(app.find("playButton")->visible);
+    EXPECT_TRUE(app.alerts().empty());
 }
 
 TEST_F(Song3, TapsRecolourOnlyImagesThatAreNotEyes) {

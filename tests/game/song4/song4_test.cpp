@@ -12,6 +12,7 @@
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
 #include "game/scenes/song4Scene.h"
+#include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
 
 namespace song4_test {
@@ -278,6 +279,29 @@ TEST_F(Song4, HomeAndTheBackKeyLeaveTheSameWay) {
         EXPECT_EQ(app.rt().scenes().scene("song4Scene"), nullptr);
         if (!backKey) SetUp();  // a fresh visit for the back key
     }
+}
+
+TEST(Song4WithoutItsTrack, TheTilesWaitAtHomeForFreePlay) {
+    const testing_support::ResourcesWithout resources({"song4/music/song.mp3"});
+    testing_support::TestApp app({.resources = resources.path()});
+    app.bootToMenu();
+    app.advance(1500);
+    app.tap(720, 500);  // the fourth sign
+    app.advance(3000);
+    ASSERT_EQ(app.scene(), "song4Scene");
+    EXPECT_TRUE(app.consoleHas("song4Scene: the song track is not available"));
+    EXPECT_EQ(app.channel(1).file.find("song4/music"), std::string::npos);
+    EXPECT_TRUE(app.find("playButton")->visible);
+    EXPECT_FALSE(app.find("stopButton")->visible);
+    auto* scene = dynamic_cast<Song4Scene*>(app.rt().scenes().scene("song4Scene"));
+    ASSERT_NE(scene, nullptr);
+    app.advance(20000);  // no verse pops a tile up
+    for (const auto& [letter, tile] : scene->letters) {
+        const pk::Point home = scene->positions1[size_t(tile->id - 1)];
+        EXPECT_NEAR(tile->x, home.x, 0.5) << letter;
+        EXPECT_NEAR(tile->y, home.y, 0.5) << letter;
+    }
+    EXPECT_TRUE(app.alerts().empty());
 }
 
 }  // namespace song4_test
