@@ -149,13 +149,19 @@ void BusWorld::playVerse(const std::string& name) {
         rt().console().log("no verse \"" + name + "\"");
         return;
     }
-    if (v->opening.kind && std::string(v->opening.kind) == "beam") startVerseAnimation(v->opening);
-
     Figure* hopper = v->hopper ? figureFor(v->hopper) : nullptr;
-    musicClass::playWithCallback(v->track, [this, hopper] {
+    const bool sung = musicClass::playWithCallback(v->track, [this, hopper] {
         if (hopper) stopBounce(*hopper);
         stop();
-    });
+    }).has_value();
+    if (!sung) {
+        // Without its track the verse would drive on in silence and never end: the bus waits,
+        // ready for another verse, with the play button showing.
+        rt().console().log("song1: the track of the verse \"" + name + "\" is not available");
+        stop();
+        return;
+    }
+    if (v->opening.kind && std::string(v->opening.kind) == "beam") startVerseAnimation(v->opening);
     if (hopper) doBounce(*hopper, v->xStep, v->yStep);
     for (const Cue& cue : v->cues) {
         const VerseAnim anim = cue.anim;

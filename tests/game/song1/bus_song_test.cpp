@@ -10,6 +10,7 @@
 #include "game/libs/lyrics.h"
 #include "game/song1/balloon.h"
 #include "game/song1/busSceneObj.h"
+#include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(BusSong, RapidTapsNeverPumpAWheelPast2Point2) {
     app.tap(p.x, p.y, 20);
     app.advance(150);
     EXPECT_NEAR(wheel->xScale, 1.15f, 0.03f);
+}
+
+TEST(BusSongWithoutATrack, AVerseWithoutItsTrackLeavesTheBusReadyForAnother) {
+    const testing_support::ResourcesWithout resources({"song1/music/wheels.mp3"});
+    TestApp app({.resources = resources.path()});
+    app.bootToMenu();
+    app.rt().scenes().gotoScene("song1Scene");
+    app.rt().step();
+    app.advance(2500);  // the first verse, the wheels, was due after 1100 ms
+    auto world = std::dynamic_pointer_cast<game::BusWorld>(app.find("busWorld"));
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(app.consoleHas("song1: the track of the verse \"wheels\" is not available"));
+    EXPECT_FALSE(world->_isPlaying);
+    EXPECT_TRUE(app.find("playButton")->visible);
+    EXPECT_FALSE(app.find("stopButton")->visible);
+
+    // Another verse, with its track, is sung.
+    const pk::Bounds b = app.find("driver")->contentBounds();
+    app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    app.advance(200);
+    EXPECT_TRUE(world->_isPlaying);
+    EXPECT_TRUE(app.channel(1).playing);
+    EXPECT_TRUE(app.alerts().empty());
 }
 
 }  // namespace
