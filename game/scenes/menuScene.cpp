@@ -240,6 +240,17 @@ private:
         audio.play(fall_);
         selecting_ = true;
         pk::Physics& physics = rt().service<pk::Physics>();
+        // Touches are ignored from now on, so other fingers let go of their signs here: a held
+        // sign would otherwise hang from its finger instead of falling, and still on return.
+        for (Sign& s : signs_) {
+            for (const auto& [id, drag] : s.drags) {
+                physics.removeJoint(drag);
+                if (rt().input().focus(id) == s.image.get()) rt().input().setFocus(nullptr, id);
+            }
+            s.drags.clear();
+            s.touchStart.clear();
+            s.touches = 0;
+        }
         for (int other = 0; other < kSigns; ++other) {
             if (other == k) continue;
             physics.removeJoint(signs_[other].pivot);

@@ -128,6 +128,31 @@ TEST(Menu, TapOnASignOpensItsSongAndDropsTheOthers) {
     EXPECT_EQ(m.app.scene(), "song3Scene");
 }
 
+TEST(Menu, ASignHeldByAnotherFingerFallsWhenASongIsChosen) {
+    Menu m;
+    m.untilReady();
+    pk::Physics& physics = m.app.rt().service<pk::Physics>();
+    const int joints = physics.jointCount();
+    const auto held = m.sign(1);
+    m.app.touch(1, pk::TouchPhase::began, held->x, held->y);
+    m.app.touch(1, pk::TouchPhase::moved, held->x + 30, held->y + 30);
+    m.app.advance(300);
+    const auto tapped = m.sign(2);
+    m.app.touch(2, pk::TouchPhase::began, tapped->x, tapped->y);
+    m.app.advance(50);
+    m.app.touch(2, pk::TouchPhase::ended, tapped->x, tapped->y);
+    m.app.advance(1400);
+    EXPECT_GT(held->contentBounds().yMin, game::globals().bottomY) << "the held sign fell off";
+    m.app.touch(1, pk::TouchPhase::ended, held->x, held->y);
+    m.app.advance(700);
+    ASSERT_EQ(m.app.scene(), "song2Scene");
+
+    m.app.rt().scenes().gotoScene("menuScene", {.effect = pk::SceneEffect::slideRight, .time = 500});
+    m.app.advance(2000);
+    EXPECT_EQ(physics.jointCount(), joints) << "only the pins hold the signs";
+    EXPECT_LT(std::abs(held->y - 192), 40);
+}
+
 TEST(Menu, LongPressesAreNoTapsAndQuickFlicksAre) {
     Menu m;
     m.untilReady();
