@@ -80,6 +80,9 @@ public:
         if (phase == pk::ScenePhase::will) {
             if (webView_) webView_->removeSelf();
             webView_.reset();
+            // Nothing on the fading panel answers any more: a link tapped on the way out would
+            // open a page after the parent had closed the area.
+            for (const auto& child : view().children()) child->onTouch = nullptr;
             return;
         }
         menuScene::overlayEnded();

@@ -104,7 +104,10 @@ TEST(ParentsOverlay, ClosingWaysAndTheMenuTakesOverAgain) {
             case Way::backKey: p.app.pressBack(); break;
         }
         EXPECT_EQ(p.app.find("webView"), nullptr) << "the web view goes before the fade";
-        p.app.advance(450);
+        const size_t lines = p.app.console().size();
+        p.tapOn("rateGame");  // while the panel fades away
+        EXPECT_EQ(p.app.console().size(), lines) << "a fading link opens nothing";
+        p.app.advance(400);
         EXPECT_EQ(p.overlay(), "");
         EXPECT_EQ(p.app.find("shade"), nullptr) << "closing removes the overlay";
         EXPECT_FALSE(p.app.rt().closeRequested());
