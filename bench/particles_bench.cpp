@@ -70,11 +70,11 @@ void BM_ParticlesFrame(benchmark::State& state) {
     const pk::Affine toPixels = world.rt->renderer().contentToPixels();
     for (auto _ : state) {
         world.emitter->update(pk::Runtime::kFrameMs);
-        world.emitter->buildBatches(toPixels, 1, batches);
+        world.emitter->buildBatches(toPixels, 1, world.rt->renderer(), batches);
         benchmark::DoNotOptimize(batches.data());
     }
     state.counters["live"] = world.emitter->liveParticles();
-    state.counters["quads"] = batches.empty() ? 0 : batches[0].quads;
+    state.counters["triangles"] = batches.empty() ? 0 : static_cast<double>(batches[0].mesh.indices.size() / 3);
 }
 BENCHMARK(BM_ParticlesFrame)->Unit(benchmark::kMillisecond);
 

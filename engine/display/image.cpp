@@ -58,6 +58,13 @@ void Image::draw(const DrawContext& ctx) const {
             bottom = top + f->height * sy;
         }
     }
+    if (corners == std::array<float, 8>{} && u1 > u0 && v1 > v0) {
+        // A rectangle: drawn cell by cell, leaving out what is transparent or off screen.
+        const float sx = (right - left) / (u1 - u0), sy = (bottom - top) / (v1 - v0);
+        const Affine texelToLocal{sx, 0, 0, sy, left - u0 * sx, top - v0 * sy};
+        ctx.renderer.drawTexels(*texture_, {u0, v0, u1, v1}, ctx.world * texelToLocal, vertexColor(tint, ctx.alpha), blend);
+        return;
+    }
     const float tw = static_cast<float>(texture_->pixelWidth), th = static_cast<float>(texture_->pixelHeight);
     const Point quad[4] = {{left + corners[0], top + corners[1]},
                            {left + corners[2], bottom + corners[3]},

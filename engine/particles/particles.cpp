@@ -268,8 +268,9 @@ void Emitter::update(double dtMs) {
     }
 }
 
-void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vector<Batch>& batches) const {
-    for (Batch& b : batches) b.vertices.clear(), b.quads = 0, b.texture = nullptr;
+void Emitter::buildBatches(const Affine& parentToPixels, float alpha, const Renderer& renderer,
+                           std::vector<Batch>& batches) const {
+    for (Batch& b : batches) b.mesh.clear(), b.texture = nullptr;
     size_t used = 0;
     for (int i = 0; i < live_; ++i) {
         const Particle& p = pool_[size_t(i)];
@@ -290,7 +291,6 @@ void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vecto
             batch = &batches[used++];
             batch->texture = img.texture.get();
             batch->blend = drawnBlend(t.blend);
-            batch->vertices.reserve(size_t(capacity()) * 4);
         }
         const float w = img.width * p.scale, h = img.height * p.scale;
         const float left = -t.anchorX * w, top = -t.anchorY * h;
@@ -304,13 +304,14 @@ void Emitter::buildBatches(const Affine& parentToPixels, float alpha, std::vecto
         const float tx = parentToPixels.a * p.x + parentToPixels.c * p.y + parentToPixels.tx;
         const float ty = parentToPixels.b * p.x + parentToPixels.d * p.y + parentToPixels.ty;
         const SDL_Color color{toByte(p.r), toByte(p.g), toByte(p.b), toByte(p.a * alpha)};
-        const float xs[4] = {left, left, left + w, left + w};
-        const float ys[4] = {top, top + h, top + h, top};
-        const float us[4] = {img.u0, img.u0, img.u1, img.u1};
-        const float vs[4] = {img.v0, img.v1, img.v1, img.v0};
-        for (int k = 0; k < 4; ++k)
-            batch->vertices.push_back(SDL_Vertex{{a * xs[k] + c * ys[k] + tx, b * xs[k] + d * ys[k] + ty}, color, {us[k], vs[k]}});
-        ++batch->quads;
+        // Texels -> particle frame: the image's texel rectangle stretched over w x h.
+        const float tw = static_cast<float>(img.texture->pixelWidth), th = static_cast<float>(img.texture->pixelHeight);
+        const TexelRect source{img.u0 * tw, img.v0 * th, img.u1 * tw, img.v1 * th};
+        if (source.x1 <= source.x0 || source.y1 <= source.y0) continue;
+        const float sx = w / (source.x1 - source.x0), sy = h / (source.y1 - source.y0);
+        const Affine texelToParticle{sx, 0, 0, sy, left - source.x0 * sx, top - source.y0 * sy};
+        appendTexelMesh(*img.texture, source, Affine{a, b, c, d, tx, ty} * texelToParticle, color,
+                        renderer.meshOptions(batch->blend), batch->mesh, nullptr);
     }
     batches.resize(used);
 }
@@ -319,14 +320,9 @@ void Emitter::draw(const DrawContext& ctx) const {
     if (live_ == 0) return;
     // Particles live in the parent's frame: undo this object's own transform.
     const Affine parentToPixels = ctx.world * localTransform().inverse();
-    buildBatches(parentToPixels, ctx.alpha, batches_);
-    for (const Batch& batch : batches_) {
-        const size_t need = size_t(batch.quads) * 6;
-        for (size_t q = indices_.size() / 6; indices_.size() < need; ++q)
-            for (const int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<int>(q * 4) + k);
-        ctx.renderer.drawGeometry(batch.texture, batch.vertices, std::span<const int>(indices_.data(), need),
-                                  batch.blend);
-    }
+    buildBatches(parentToPixels, ctx.alpha, ctx.renderer, batches_);
+    for (const Batch& batch : batches_)
+        if (!batch.mesh.empty()) ctx.renderer.drawGeometry(batch.texture, batch.mesh.vertices, batch.mesh.indices, batch.blend);
 }
 
 Particles::Particles(Runtime& runtime) : runtime_(runtime) {

@@ -110,11 +110,11 @@ public:
     struct Batch {
         const Texture* texture = nullptr;
         BlendMode blend = BlendMode::normal;
-        std::vector<SDL_Vertex> vertices;
-        int quads = 0;
+        Mesh mesh;
     };
-    // Fills one batch per texture in use (reusing the batches' storage).
-    void buildBatches(const Affine& parentToPixels, float alpha, std::vector<Batch>& batches) const;
+    // Fills one batch per texture in use (reusing the batches' storage), leaving out what the
+    // renderer would not draw: transparent cells of a picture and whatever lies off screen.
+    void buildBatches(const Affine& parentToPixels, float alpha, const Renderer& renderer, std::vector<Batch>& batches) const;
 
     float direction;
     bool looping;
@@ -152,7 +152,6 @@ private:
     bool emitting_ = false;
     uint32_t seed_;
     mutable std::vector<Batch> batches_;
-    mutable std::vector<int> indices_;
 };
 
 // Named particle types and emitters of one run (a runtime service). Emitters made here update

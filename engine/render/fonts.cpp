@@ -49,7 +49,8 @@ std::shared_ptr<Texture> Fonts::render(const std::string& fontName, float size, 
         console_.log("text not drawn in " + fontName + " from " + fileFor(fontName) + " (" + TTF_GetError() + ")");
         return nullptr;
     }
-    auto texture = renderer_.createTexture(surface, scale, "text:" + text);
+    // Text is drawn as one quad: its coverage would go unused.
+    auto texture = renderer_.createTexture(surface, scale, "text:" + text, TextureCoverage{});
     SDL_FreeSurface(surface);
     return texture;
 }

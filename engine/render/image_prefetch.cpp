@@ -6,13 +6,20 @@ namespace pk {
 
 namespace {
 
-SDL_Surface* decode(const std::string& file, Uint32 pixelFormat) {
+SDL_Surface* decodeSurface(const std::string& file, Uint32 pixelFormat) {
     SDL_Surface* surface = IMG_Load(file.c_str());
     if (!surface || pixelFormat == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == pixelFormat) return surface;
     // Converted here rather than at upload, which would do it on the game thread.
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat, 0);
     SDL_FreeSurface(surface);
     return converted;
+}
+
+DecodedImage decode(const std::string& file, Uint32 pixelFormat) {
+    DecodedImage image;
+    image.surface = decodeSurface(file, pixelFormat);
+    if (image.surface) image.coverage = measureCoverage(image.surface);
+    return image;
 }
 
 }  // namespace
@@ -24,16 +31,16 @@ void ImagePrefetch::start(const std::vector<std::string>& files, Uint32 pixelFor
         if (!jobs_.contains(file)) jobs_.emplace(file, std::async(std::launch::async, decode, file, pixelFormat));
 }
 
-SDL_Surface* ImagePrefetch::take(const std::string& file) {
+DecodedImage ImagePrefetch::take(const std::string& file) {
     const auto it = jobs_.find(file);
-    if (it == jobs_.end()) return nullptr;
-    SDL_Surface* surface = it->second.get();
+    if (it == jobs_.end()) return {};
+    DecodedImage image = it->second.get();
     jobs_.erase(it);
-    return surface;
+    return image;
 }
 
 void ImagePrefetch::clear() {
-    for (auto& [file, job] : jobs_) SDL_FreeSurface(job.get());
+    for (auto& [file, job] : jobs_) SDL_FreeSurface(job.get().surface);
     jobs_.clear();
 }
 

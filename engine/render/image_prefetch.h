@@ -4,11 +4,19 @@
 #include <SDL.h>
 
 #include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/texture_coverage.h"
+
 namespace pk {
+
+struct DecodedImage {
+    SDL_Surface* surface = nullptr;  // the taker owns it
+    std::optional<TextureCoverage> coverage;  // measured with the decoding, off the game thread
+};
 
 class ImagePrefetch {
 public:
@@ -20,16 +28,16 @@ public:
     // Starts decoding each file (absolute paths) not already under way, converted to pixelFormat
     // (SDL_PIXELFORMAT_UNKNOWN keeps the file's own).
     void start(const std::vector<std::string>& files, Uint32 pixelFormat);
-    // The decoded picture of file, waiting for it if it is still being decoded; the caller owns
-    // it. nullptr when it was not prefetched or did not decode (the caller then loads it itself
-    // and reports the error).
-    SDL_Surface* take(const std::string& file);
+    // The decoded picture of file, waiting for it if it is still being decoded. No surface when
+    // it was not prefetched or did not decode (the caller then loads it itself and reports the
+    // error).
+    DecodedImage take(const std::string& file);
     // Drops every picture nobody took, once its decoding has ended.
     void clear();
     size_t pending() const { return jobs_.size(); }
 
 private:
-    std::unordered_map<std::string, std::future<SDL_Surface*>> jobs_;
+    std::unordered_map<std::string, std::future<DecodedImage>> jobs_;
 };
 
 }  // namespace pk

@@ -113,6 +113,11 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     if (!texture && blend == BlendMode::normal &&
         std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
         mode = SDL_BLENDMODE_NONE;
+    submit(texture, vertices, indices, mode);
+}
+
+void Renderer::submit(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                      SDL_BlendMode mode) {
     SDL_Texture* tex = texture ? texture->sdl : nullptr;
     if (tex) {
         SDL_SetTextureBlendMode(tex, mode);
@@ -132,6 +137,42 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     ++drawCalls_;
 }
 
+TexelMeshOptions Renderer::meshOptions(BlendMode blend) const {
+    TexelMeshOptions options;
+    // Multiplying ignores opacity: a transparent texel still darkens.
+    options.skipClear = blend != BlendMode::multiply;
+    options.screenWidth = static_cast<float>(letterbox_.pixelWidth);
+    options.screenHeight = static_cast<float>(letterbox_.pixelHeight);
+    return options;
+}
+
+void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
+                          BlendMode blend) {
+    if (texture.coverage.uniform) {
+        const SDL_Color* one = &texture.coverage.colour;
+        // Sampling costs most of a textured pixel; a picture of one colour needs none.
+        auto times = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); };
+        const SDL_Color c{times(color.r, one->r), times(color.g, one->g), times(color.b, one->b), times(color.a, one->a)};
+        const Point corners[4] = {{source.x0, source.y0}, {source.x0, source.y1}, {source.x1, source.y1}, {source.x1, source.y0}};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            const Point p = texelToPixels.apply(corners[i]);
+            vertices[i] = SDL_Vertex{{p.x, p.y}, c, {0, 0}};
+        }
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        drawGeometry(nullptr, vertices, kIndices, blend);
+        return;
+    }
+    TexelMeshOptions options = meshOptions(blend);
+    // At full opacity a fully opaque texel gives the same pixel blended or not.
+    options.opaqueApart = blend == BlendMode::normal && color.a == 255;
+    blended_.clear();
+    opaque_.clear();
+    appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
+    if (!opaque_.empty()) submit(&texture, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    if (!blended_.empty()) submit(&texture, blended_.vertices, blended_.indices, sdlBlend(blend));
+}
+
 Uint32 Renderer::uploadFormat() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
@@ -142,7 +183,8 @@ Uint32 Renderer::uploadFormat() const {
     return alpha == end ? Uint32(SDL_PIXELFORMAT_UNKNOWN) : *alpha;
 }
 
-std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, float pixelScale, const std::string& path) {
+std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, float pixelScale, const std::string& path,
+                                                 std::optional<TextureCoverage> coverage) {
     SDL_Texture* tex = nullptr;
     // A picture already in the upload format goes up as it is; SDL's own path would first convert
     // it to the renderer's first format.
@@ -162,6 +204,7 @@ std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, float pix
     texture->pixelHeight = surface->h;
     texture->pixelScale = pixelScale;
     texture->path = path;
+    texture->coverage = coverage ? std::move(*coverage) : measureCoverage(surface);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     return texture;
 }

@@ -5,10 +5,13 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/texel_mesh.h"
+#include "engine/render/texture_coverage.h"
 
 namespace pk {
 
@@ -19,6 +22,7 @@ struct Texture {
     int pixelWidth = 0, pixelHeight = 0;
     float pixelScale = 1;  // texture pixels per base pixel: 2 for an "@2x" file
     std::string path;
+    TextureCoverage coverage;
 
     Texture() = default;
     Texture(const Texture&) = delete;
@@ -60,7 +64,19 @@ public:
     void drawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                       std::span<const int> indices, BlendMode blend);
 
-    std::shared_ptr<Texture> createTexture(SDL_Surface* surface, float pixelScale, const std::string& path);
+    // Draws the texels `source` of a picture through texelToPixels in one colour (tint and
+    // opacity). Its transparent cells and whatever lies wholly off screen are left out, and
+    // opaque cells drawn without blending where that gives the same pixels; a picture of one
+    // colour is drawn as a plain fill.
+    void drawTexels(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
+                    BlendMode blend);
+    // What drawTexels leaves out: everything beyond the screen, and transparent cells unless
+    // they still change pixels in this blend.
+    TexelMeshOptions meshOptions(BlendMode blend) const;
+
+    // `coverage` is measured here when not given.
+    std::shared_ptr<Texture> createTexture(SDL_Surface* surface, float pixelScale, const std::string& path,
+                                           std::optional<TextureCoverage> coverage = std::nullopt);
     // The pixel format with alpha that createTexture uploads fastest (UNKNOWN when none).
     Uint32 uploadFormat() const;
     // The current frame as an RGBA surface (caller frees), for screenshots.
@@ -71,6 +87,8 @@ public:
 
 private:
     SDL_BlendMode sdlBlend(BlendMode blend) const;
+    void submit(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                SDL_BlendMode mode);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
@@ -78,6 +96,7 @@ private:
     Affine contentToPixels_;
     bool software_ = false;
     int drawCalls_ = 0;
+    Mesh blended_, opaque_;
 };
 
 }  // namespace pk

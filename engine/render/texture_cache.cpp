@@ -22,25 +22,26 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
 
     std::string file = resolve(path);
     float pixelScale = 1;
-    SDL_Surface* surface = nullptr;
+    DecodedImage image;
     if (renderer_.wantsHighResolution()) {
         // A missing or broken twin is reported, and the ordinary picture is shown instead.
         const std::string hi = withSuffix(file, "@2x");
         const std::string hiName = withSuffix(path, "@2x");
         if (!fileExists(hi)) {
             if (reported_.insert(hiName).second) console_.log("image not found: " + hiName + ", using the 1x picture");
-        } else if ((surface = load(hi))) {
+        } else if ((image = load(hi)).surface) {
             pixelScale = 2;
         } else if (reported_.insert(hiName).second) {
             console_.log("image not loaded: " + hiName + " (" + IMG_GetError() + "), using the 1x picture");
         }
     }
-    if (!surface) surface = load(file);
+    if (!image.surface) image = load(file);
+    SDL_Surface* surface = image.surface;
     if (!surface) {
         if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + IMG_GetError() + ")");
         return nullptr;
     }
-    auto texture = renderer_.createTexture(surface, pixelScale, path);
+    auto texture = renderer_.createTexture(surface, pixelScale, path, std::move(image.coverage));
     SDL_FreeSurface(surface);
     if (!texture) {
         if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + SDL_GetError() + ")");
@@ -50,9 +51,9 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
     return texture;
 }
 
-SDL_Surface* TextureCache::load(const std::string& file) {
-    if (SDL_Surface* surface = prefetch_.take(file)) return surface;
-    return IMG_Load(file.c_str());
+DecodedImage TextureCache::load(const std::string& file) {
+    if (DecodedImage image = prefetch_.take(file); image.surface) return image;
+    return DecodedImage{IMG_Load(file.c_str()), std::nullopt};
 }
 
 void TextureCache::prefetchFolder(const std::string& folder) {

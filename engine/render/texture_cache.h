@@ -37,7 +37,7 @@ private:
     std::unordered_set<std::string> reported_;
     ImagePrefetch prefetch_;
 
-    SDL_Surface* load(const std::string& file);
+    DecodedImage load(const std::string& file);
 };
 
 }  // namespace pk

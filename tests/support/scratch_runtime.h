@@ -18,8 +18,9 @@ namespace testing_support {
 class ScratchRuntime {
 public:
     // `name` keeps apart the folders of test programs running side by side.
-    explicit ScratchRuntime(const std::string& name, pk::RuntimeOptions options = {})
+    explicit ScratchRuntime(const std::string& name, const pk::RuntimeOptions& given = {})
         : dir(std::filesystem::temp_directory_path() / ("pk-" + name + "-" + std::to_string(getpid()))) {
+        pk::RuntimeOptions options = given;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(resources());
         options.folders.resources = resources().string();

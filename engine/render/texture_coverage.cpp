@@ -1,0 +1,74 @@
+#include "engine/render/texture_coverage.h"
+
+#include <algorithm>
+
+namespace pk {
+
+TextureCoverage measureCoverage(SDL_Surface* surface) {
+    TextureCoverage coverage;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return coverage;
+    SDL_Surface* converted = nullptr;
+    // Palettes, colour keys and packed layouts are read through a 32-bit copy.
+    if (surface->format->BytesPerPixel != 4 || SDL_HasColorKey(surface) == SDL_TRUE) {
+        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+        if (!converted) return coverage;
+        surface = converted;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+
+    const SDL_PixelFormat& format = *surface->format;
+    constexpr int cs = TextureCoverage::kCellSize;
+    const int w = surface->w, h = surface->h;
+    const int columns = (w + cs - 1) / cs, rows = (h + cs - 1) / cs;
+    auto rowPixels = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    };
+    const Uint32 colourMask = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+    const Uint32 first = rowPixels(0)[0] & colourMask;
+    bool uniform = true;
+    std::vector<Uint8> lowest(static_cast<size_t>(columns) * static_cast<size_t>(rows), 255);
+    std::vector<Uint8> highest(lowest.size(), 0);
+    std::vector<Uint8> rowLow(static_cast<size_t>(columns)), rowHigh(static_cast<size_t>(columns));
+
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = rowPixels(y);
+        if (uniform) uniform = std::all_of(row, row + w, [&](Uint32 p) { return (p & colourMask) == first; });
+        if (format.Amask == 0) continue;
+        for (int cx = 0; cx < columns; ++cx) {
+            const int x0 = std::max(0, cx * cs - 1), x1 = std::min(w, cx * cs + cs + 1);
+            Uint8 low = 255, high = 0;
+            for (int x = x0; x < x1; ++x) {
+                const auto a = static_cast<Uint8>((row[x] & format.Amask) >> format.Ashift);
+                low = std::min(low, a);
+                high = std::max(high, a);
+            }
+            rowLow[static_cast<size_t>(cx)] = low;
+            rowHigh[static_cast<size_t>(cx)] = high;
+        }
+        // The row belongs to its own cell row and, at a cell's first or last texel, to the
+        // margin of the neighbouring one.
+        const int cy = y / cs;
+        const int firstRow = (y % cs == 0 && cy > 0) ? cy - 1 : cy;
+        const int lastRow = (y % cs == cs - 1 && cy + 1 < rows) ? cy + 1 : cy;
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int cx = 0; cx < columns; ++cx) {
+                const size_t i = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(cx);
+                lowest[i] = std::min(lowest[i], rowLow[static_cast<size_t>(cx)]);
+                highest[i] = std::max(highest[i], rowHigh[static_cast<size_t>(cx)]);
+            }
+    }
+
+    coverage.columns = columns;
+    coverage.rows = rows;
+    coverage.cells.resize(lowest.size(), CellKind::opaque);
+    if (format.Amask != 0)
+        for (size_t i = 0; i < lowest.size(); ++i)
+            coverage.cells[i] = highest[i] == 0 ? CellKind::clear : lowest[i] == 255 ? CellKind::opaque : CellKind::mixed;
+    coverage.uniform = uniform;
+    if (uniform) SDL_GetRGBA(first, &format, &coverage.colour.r, &coverage.colour.g, &coverage.colour.b, &coverage.colour.a);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (converted) SDL_FreeSurface(converted);
+    return coverage;
+}
+
+}  // namespace pk

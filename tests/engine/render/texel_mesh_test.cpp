@@ -1,0 +1,174 @@
+// Pictures drawn cell by cell (transparent cells left out, opaque ones unblended) give the pixels
+// of the same picture drawn as one quad, turned, scaled, faded and added; and coverage cells are
+// judged with the margin that linear filtering reads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture_coverage.h"
+#include "tests/support/scratch_runtime.h"
+
+namespace pk {
+
+namespace {
+
+SDL_Surface* blankPicture(int w, int h, SDL_Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    return s;
+}
+
+void setTexel(SDL_Surface* s, int x, int y, SDL_Color c) {
+    static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+}
+
+// A patterned disc with a soft rim on a transparent ground, a transparent hole and a block whose
+// hard edges lie on cell boundaries: every kind of cell, with colours that show a texel taken from
+// the wrong place.
+SDL_Surface* discPicture(int w, int h) {
+    SDL_Surface* s = blankPicture(w, h, {0, 0, 0, 0});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::hypot(x - w * 0.55f, y - h * 0.5f);
+            const float hole = std::hypot(x - w * 0.45f, y - h * 0.4f);
+            const bool block = x < 64 && y >= 160 && y < 192;
+            const float a = block ? 1.0f : std::clamp((h * 0.45f - d) / 12.0f, 0.0f, 1.0f) * std::clamp((hole - 14) / 3.0f, 0.0f, 1.0f);
+            setTexel(s, x, y, {Uint8(x * 7), Uint8(y * 5), Uint8(x + y), Uint8(a * 255 + 0.5f)});
+        }
+    return s;
+}
+
+struct Fixture : testing_support::ScratchRuntime {
+    Fixture() : ScratchRuntime("render") {}
+    Renderer& renderer() { return rt->renderer(); }
+
+    // A gradient behind the picture, so that a crack or a missing cell shows.
+    void ground() {
+        const SDL_Vertex v[4] = {{{0, 0}, {40, 90, 160, 255}, {0, 0}},
+                                 {{0, 640}, {200, 60, 30, 255}, {0, 0}},
+                                 {{960, 640}, {30, 200, 90, 255}, {0, 0}},
+                                 {{960, 0}, {230, 230, 40, 255}, {0, 0}}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        renderer().drawGeometry(nullptr, v, kIndices, BlendMode::normal);
+    }
+
+    SDL_Surface* frame(const std::function<void()>& draw) {
+        renderer().beginFrame();
+        ground();
+        draw();
+        return renderer().readFrame();
+    }
+};
+
+// The largest difference of any channel of any pixel.
+int largestDifference(SDL_Surface* a, SDL_Surface* b) {
+    int worst = 0;
+    const auto* p = static_cast<const Uint8*>(a->pixels);
+    const auto* q = static_cast<const Uint8*>(b->pixels);
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w * 4; ++x) worst = std::max(worst, std::abs(p[y * a->pitch + x] - q[y * b->pitch + x]));
+    return worst;
+}
+
+}  // namespace
+
+TEST(TexelMesh, CellByCellDrawingMatchesOneQuad) {
+    Fixture f;
+    SDL_Surface* disc = discPicture(300, 220);
+    SDL_Surface* plain = blankPicture(90, 70, {250, 120, 20, 255});
+    const auto discTexture = f.renderer().createTexture(disc, 1, "disc");
+    const auto plainTexture = f.renderer().createTexture(plain, 1, "plain");
+    SDL_FreeSurface(disc);
+    SDL_FreeSurface(plain);
+    ASSERT_TRUE(discTexture->coverage.measured());
+    ASSERT_TRUE(plainTexture->coverage.uniform);
+
+    struct Case {
+        const char* what;
+        const Texture* texture;
+        TexelRect source;
+        float degrees, scale;
+        SDL_Color color;
+        BlendMode blend;
+    };
+    const Texture* d = discTexture.get();
+    const Case cases[] = {
+        {"upright", d, {0, 0, 300, 220}, 0, 1, {255, 255, 255, 255}, BlendMode::normal},
+        {"turned and enlarged", d, {0, 0, 300, 220}, 33, 1.7f, {255, 255, 255, 255}, BlendMode::normal},
+        {"turned and shrunk, tinted", d, {0, 0, 300, 220}, -71, 0.6f, {255, 180, 90, 255}, BlendMode::normal},
+        {"half faded", d, {0, 0, 300, 220}, 12, 1.3f, {255, 255, 255, 128}, BlendMode::normal},
+        {"added", d, {0, 0, 300, 220}, 48, 1.1f, {255, 255, 255, 200}, BlendMode::add},
+        {"multiplied", d, {0, 0, 300, 220}, 20, 1.0f, {255, 255, 255, 255}, BlendMode::multiply},
+        {"part of it, off the cell grid, half off screen", d, {37.5f, 21, 251, 203}, 160, 2.5f, {255, 255, 255, 255},
+         BlendMode::normal},
+        {"one colour", plainTexture.get(), {0, 0, 90, 70}, 25, 2, {200, 255, 255, 180}, BlendMode::normal},
+    };
+    for (const Case& c : cases) {
+        const float w = c.source.x1 - c.source.x0, h = c.source.y1 - c.source.y0;
+        // Centred on (480, 320) in a 960 x 640 frame, except the one meant to reach past the edge.
+        const float cx = c.scale > 2 ? 850.0f : 480.0f;
+        const Affine texelToPixels = Affine::translate(cx, 320) * Affine::rotateDeg(c.degrees) *
+                                     Affine::scale(c.scale, c.scale) *
+                                     Affine::translate(-(c.source.x0 + w / 2), -(c.source.y0 + h / 2));
+        SDL_Surface* whole = f.frame([&] {
+            const float tw = float(c.texture->pixelWidth), th = float(c.texture->pixelHeight);
+            const Point corners[4] = {{c.source.x0, c.source.y0}, {c.source.x0, c.source.y1},
+                                      {c.source.x1, c.source.y1}, {c.source.x1, c.source.y0}};
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) {
+                const Point p = texelToPixels.apply(corners[i]);
+                v[i] = SDL_Vertex{{p.x, p.y}, c.color, {corners[i].x / tw, corners[i].y / th}};
+            }
+            static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            f.renderer().drawGeometry(c.texture, v, kIndices, c.blend);
+        });
+        SDL_Surface* cells = f.frame([&] { f.renderer().drawTexels(*c.texture, c.source, texelToPixels, c.color, c.blend); });
+        EXPECT_LE(largestDifference(whole, cells), 2) << c.what;
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(cells);
+    }
+}
+
+TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
+    constexpr SDL_Color kClear{0, 0, 0, 0}, kOpaque{10, 200, 30, 255};
+    struct Case {
+        const char* what;
+        SDL_Color ground;
+        int texelX, texelY;  // one texel of the other kind, or -1
+        std::vector<CellKind> expected;  // 3 x 2 cells of a 70 x 40 picture
+    };
+    using K = CellKind;
+    const Case cases[] = {
+        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}},
+        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}},
+        // The first texel of the second column is within the margin of the first.
+        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}},
+        // A corner texel is in the margin of the three cells diagonal and beside it.
+        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}},
+        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = blankPicture(70, 40, c.ground);
+        if (c.texelX >= 0) setTexel(s, c.texelX, c.texelY, c.ground.a == 0 ? kOpaque : kClear);
+        const TextureCoverage coverage = measureCoverage(s);
+        SDL_FreeSurface(s);
+        ASSERT_EQ(coverage.columns, 3) << c.what;
+        ASSERT_EQ(coverage.rows, 2) << c.what;
+        EXPECT_EQ(coverage.cells, c.expected) << c.what;
+        EXPECT_EQ(coverage.uniform, c.texelX < 0) << c.what;
+    }
+
+    // A picture without an alpha channel is opaque throughout, whatever its layout.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 1, 2, 3));
+    const TextureCoverage coverage = measureCoverage(rgb);
+    SDL_FreeSurface(rgb);
+    EXPECT_EQ(coverage.cells, std::vector<CellKind>(4, CellKind::opaque));
+    ASSERT_TRUE(coverage.uniform);
+    EXPECT_EQ(coverage.colour.b, 3);
+    EXPECT_EQ(coverage.colour.a, 255);
+}
+
+}  // namespace pk
