@@ -223,6 +223,11 @@ void Monkey::eyesOnly(bool wholeBodies) {
             wholeBody(m);
             continue;
         }
+        // Dust and sparkles still in the air from free play would float over the black room.
+        for (pk::Emitter* e : {m.bedDust.get(), m.stars.get()}) {
+            e->stop();
+            e->clearParticles();
+        }
         for (const char* slot : kSlots) m.helper->changeItem({.slot = slot});
         after(m.number * 700.0, [this, &m] {
             m.helper->changeItem({.slot = "eyes", .item = item("img/#/eyes1", m.number)});

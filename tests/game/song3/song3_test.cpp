@@ -234,21 +234,38 @@ TEST_F(Song3, TheTracksEndLeavesTheRoomInFreePlayUntilPlay) {
     EXPECT_FALSE(object("playButton")->visible);
 }
 
-TEST_F(Song3, PlayFromFreePlayBringsTheDarkWithoutDustOrFurtherJumps) {
-    until(3000);
-    tapObject("stopButton");
-    // Every monkey starts a jump at the stop; Play comes just before those jumps end.
-    app.advance(1250);
-    tapObject("playButton");
-    ASSERT_EQ(alpha("darken"), 1);
-    for (int frame = 0; frame < 70; ++frame) {
-        app.advance(pk::Runtime::kFrameMs);
-        for (int n = 1; n <= 5; ++n) {
-            const auto dust = std::static_pointer_cast<pk::Emitter>(object("bedDust" + std::to_string(n)));
-            EXPECT_EQ(dust->liveParticles(), 0) << "monkey " << n << " raised dust in the dark";
+TEST_F(Song3, PlayFromFreePlayBringsTheDarkWithoutDustSparklesOrFurtherJumps) {
+    // Every monkey starts a jump at the stop. Play comes just before those jumps end, or just after
+    // their dust went up; a tap on a monkey has just thrown sparkles.
+    for (const double playAfter : {1250.0, 1500.0}) {
+        SCOPED_TRACE(playAfter);
+        until(songTime() + 3000);
+        tapObject("stopButton");
+        app.advance(playAfter - 50);
+        tapObject("monkey3");
+        tapObject("playButton");
+        ASSERT_EQ(alpha("darken"), 1);
+        for (int frame = 0; frame < 70; ++frame) {
+            app.advance(pk::Runtime::kFrameMs);
+            for (int n = 1; n <= 5; ++n) {
+                for (const char* emitter : {"bedDust", "stars"}) {
+                    const auto e = std::static_pointer_cast<pk::Emitter>(object(std::string(emitter) + std::to_string(n)));
+                    EXPECT_EQ(e->liveParticles(), 0) << emitter << n << " shows in the dark";
+                }
+            }
         }
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(animation(n).rfind("jump_", 0), std::string::npos) << animation(n);
     }
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(animation(n).rfind("jump_", 0), std::string::npos) << animation(n);
+}
+
+TEST_F(Song3, AStopDuringTheNightFadeLightsTheRoomForGood) {
+    until(97000);
+    ASSERT_GT(alpha("darken"), 0.2f);
+    tapObject("stopButton");
+    until(103000);  // past the end of the night fade
+    EXPECT_EQ(alpha("darken"), 0);
+    EXPECT_EQ(alpha("window"), 1);
+    EXPECT_EQ(layerOf("window"), "backgroundLayer");
 }
 
 TEST(Song3WithoutItsTrack, TheRoomIsLitForFreePlay) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes song3/music/song.track.json: the counting-down chant with its dark opening and night fall.
 Tempo 60, so every time below is in seconds. Each sung line fills its lyric line's time."""
-import os
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 import json, os
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 
 OPENING = 7.2
 LINE_TIMES = [[3.5, 3.5, 3.6, 3.6], [3.6, 3.6, 3.6, 3.7], [3.6, 3.6, 3.6, 3.7], [3.6, 3.6, 3.6, 3.6],

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the song-3 world sheet frames, the bedroom background and the toy outlines table."""
-import os
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 import json, math, os, re, sys
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 
 OUT = os.path.join(REPO, 'assets/song3')
 INK = '#2a2350'
