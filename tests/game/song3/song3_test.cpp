@@ -423,6 +423,34 @@ TEST_F(Song3, AToyHeldStillAndLetGoIsPutDownNotKicked) {
     EXPECT_EQ(std::static_pointer_cast<pk::Emitter>(object("toy4Tap"))->liveParticles(), 0);
 }
 
+TEST(Song3OnOtherScreens, TheRoomFillsTheVisibleAreaAndTheToysStayInside) {
+    for (const auto& [width, height] : {std::pair{1136, 640}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TestApp app({.width = width, .height = height});
+        app.bootToMenu();
+        app.advance(kMenuReadyMs);
+        app.rt().scenes().gotoScene("song3Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+        app.advance(9000);  // the light is on
+        const game::Globals& g = game::globals();
+        const pk::Bounds bg = app.find("bg")->contentBounds(), dark = app.find("darken")->contentBounds();
+        for (const pk::Bounds& b : {bg, dark}) {
+            EXPECT_LE(b.xMin, g.leftX);
+            EXPECT_GE(b.xMax, g.rightX);
+            EXPECT_LE(b.yMin, g.topY);
+            EXPECT_GE(b.yMax, g.bottomY);
+        }
+        EXPECT_NEAR(app.find("mom")->contentBounds().xMax, g.leftX, 1) << "she waits just off screen";
+        EXPECT_NEAR(app.find("doctorGrp")->x, g.rightX - 90, 0.5);
+        for (int i = 1; i <= 10; ++i) {
+            const pk::Bounds toy = app.find("toy" + std::to_string(i))->contentBounds();
+            const float midX = (toy.xMin + toy.xMax) / 2, midY = (toy.yMin + toy.yMax) / 2;
+            EXPECT_GT(midX, g.leftX) << "toy" << i;
+            EXPECT_LT(midX, g.rightX) << "toy" << i;
+            EXPECT_LT(midY, g.bottomY - 40) << "toy" << i << " rests on the floor";
+        }
+    }
+}
+
 TEST(Song3Leaving, HomeAndBackSilenceEverythingAndLeaveNothingRunning) {
     struct Case {
         const char* how;
