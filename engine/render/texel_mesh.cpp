@@ -21,6 +21,14 @@ struct Band {
     size_t first, last;
 };
 
+// A group of cells should span at least this many pixels, and holds at most kMaxCellGroup x
+// kMaxCellGroup cells.
+constexpr float kMinCellPixels = 48;
+constexpr int kMaxCellGroup = 8;
+// What one more triangle costs the rasteriser's setup, in pixels of fill (measured at 1920 x 1080
+// with every core drawing): pieces are cut only where the pixels they leave out pay for them.
+constexpr float kTrianglePixels = 1024;
+
 }  // namespace
 
 void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
@@ -30,9 +38,14 @@ void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affi
     const float tw = static_cast<float>(texture.pixelWidth), th = static_cast<float>(texture.pixelHeight);
     constexpr int cs = TextureCoverage::kCellSize;
 
+    // Cells are grouped until a group spans some pixels on screen: every piece costs setup.
+    const float pixelsPerTexel = std::sqrt(std::abs(texelToPixels.determinant()));
+    int group = 1;
+    while (group < kMaxCellGroup && cs * group * pixelsPerTexel < kMinCellPixels) group *= 2;
     // Without a coverage the whole rectangle is one mixed cell.
-    const int columns = coverage.measured() ? coverage.columns : 1, rows = coverage.measured() ? coverage.rows : 1;
-    const int cellW = coverage.measured() ? cs : 1 << 30, cellH = cellW;
+    const int columns = coverage.measured() ? (coverage.columns + group - 1) / group : 1;
+    const int rows = coverage.measured() ? (coverage.rows + group - 1) / group : 1;
+    const int cellW = coverage.measured() ? cs * group : 1 << 30, cellH = cellW;
     const int cx0 = std::clamp(static_cast<int>(std::floor(source.x0 / cellW)), 0, columns - 1);
     const int cx1 = std::clamp(static_cast<int>(std::ceil(source.x1 / cellW)), cx0 + 1, columns);
     const int cy0 = std::clamp(static_cast<int>(std::floor(source.y0 / cellH)), 0, rows - 1);
@@ -40,8 +53,17 @@ void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affi
     // Grid lines in texels; the outer ones are the source's own edges.
     auto lineX = [&](int cx) { return cx == cx0 ? source.x0 : cx == cx1 ? source.x1 : static_cast<float>(cx * cellW); };
     auto lineY = [&](int cy) { return cy == cy0 ? source.y0 : cy == cy1 ? source.y1 : static_cast<float>(cy * cellH); };
+    auto groupKind = [&](int gx, int gy) {
+        if (!coverage.measured()) return CellKind::mixed;
+        const int x1 = std::min(coverage.columns, (gx + 1) * group), y1 = std::min(coverage.rows, (gy + 1) * group);
+        const CellKind first = coverage.at(gx * group, gy * group);
+        for (int y = gy * group; y < y1; ++y)
+            for (int x = gx * group; x < x1; ++x)
+                if (coverage.at(x, y) != first) return CellKind::mixed;
+        return first;
+    };
     auto kindOf = [&](int cx, int cy) {
-        const CellKind k = coverage.at(cx, cy);
+        const CellKind k = groupKind(cx, cy);
         if (k == CellKind::clear && !options.skipClear) return CellKind::mixed;
         if (k == CellKind::opaque && !(options.opaqueApart && opaque)) return CellKind::mixed;
         return k;
@@ -96,6 +118,29 @@ void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affi
                 if (runs[i].x1 > run.x0 && runs[i].x1 < run.x1) out.push_back(runs[i].x1);
         out.push_back(run.x1);
     };
+
+    // Pixels and triangles cut into pieces, against the whole rectangle in two triangles.
+    float whole = 0, cut = 0;
+    for (size_t k = 0; k < bands.size(); ++k)
+        for (size_t i = bands[k].first; i < bands[k].last; ++i) {
+            const Run& run = runs[i];
+            if (outside(run, bands[k])) continue;
+            const float area = (lineX(run.x1) - lineX(run.x0)) * (lineY(bands[k].cy1) - lineY(bands[k].cy0)) *
+                               pixelsPerTexel * pixelsPerTexel;
+            whole += area;
+            if (run.kind == CellKind::clear) continue;
+            edge(run, k - 1, top);
+            edge(run, k + 1, bottom);
+            cut += area + static_cast<float>(top.size() + bottom.size() - 2) * kTrianglePixels;
+        }
+    if (whole == 0) return;
+    if (whole + 2 * kTrianglePixels < cut) {
+        const int base = static_cast<int>(blended.vertices.size());
+        for (const auto& [cx, cy] : {std::pair{cx0, cy0}, std::pair{cx0, cy1}, std::pair{cx1, cy1}, std::pair{cx1, cy0}})
+            blended.vertices.push_back(vertexAt(cx, cy));
+        for (const int k : {0, 1, 2, 0, 2, 3}) blended.indices.push_back(base + k);
+        return;
+    }
 
     for (size_t k = 0; k < bands.size(); ++k) {
         const Band& band = bands[k];

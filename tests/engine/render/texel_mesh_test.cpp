@@ -24,16 +24,16 @@ void setTexel(SDL_Surface* s, int x, int y, SDL_Color c) {
     static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
 }
 
-// A patterned disc with a soft rim on a transparent ground, a transparent hole and a block whose
+// A patterned disc with a soft rim on a wide transparent ground, a transparent hole and a block whose
 // hard edges lie on cell boundaries: every kind of cell, with colours that show a texel taken from
 // the wrong place.
 SDL_Surface* discPicture(int w, int h) {
     SDL_Surface* s = blankPicture(w, h, {0, 0, 0, 0});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(x - w * 0.55f, y - h * 0.5f);
-            const float hole = std::hypot(x - w * 0.45f, y - h * 0.4f);
-            const bool block = x < 64 && y >= 160 && y < 192;
+            const float d = std::hypot(x - w * 0.3f, y - h * 0.5f);
+            const float hole = std::hypot(x - w * 0.25f, y - h * 0.4f);
+            const bool block = x < 64 && y >= 288 && y < 320;
             const float a = block ? 1.0f : std::clamp((h * 0.45f - d) / 12.0f, 0.0f, 1.0f) * std::clamp((hole - 14) / 3.0f, 0.0f, 1.0f);
             setTexel(s, x, y, {Uint8(x * 7), Uint8(y * 5), Uint8(x + y), Uint8(a * 255 + 0.5f)});
         }
@@ -76,7 +76,7 @@ int largestDifference(SDL_Surface* a, SDL_Surface* b) {
 
 TEST(TexelMesh, CellByCellDrawingMatchesOneQuad) {
     Fixture f;
-    SDL_Surface* disc = discPicture(300, 220);
+    SDL_Surface* disc = discPicture(1024, 384);
     SDL_Surface* plain = blankPicture(90, 70, {250, 120, 20, 255});
     const auto discTexture = f.renderer().createTexture(disc, 1, "disc");
     const auto plainTexture = f.renderer().createTexture(plain, 1, "plain");
@@ -92,23 +92,25 @@ TEST(TexelMesh, CellByCellDrawingMatchesOneQuad) {
         float degrees, scale;
         SDL_Color color;
         BlendMode blend;
+        bool cut;  // drawn in pieces rather than as one quad
     };
     const Texture* d = discTexture.get();
+    const TexelRect all{0, 0, 1024, 384};
     const Case cases[] = {
-        {"upright", d, {0, 0, 300, 220}, 0, 1, {255, 255, 255, 255}, BlendMode::normal},
-        {"turned and enlarged", d, {0, 0, 300, 220}, 33, 1.7f, {255, 255, 255, 255}, BlendMode::normal},
-        {"turned and shrunk, tinted", d, {0, 0, 300, 220}, -71, 0.6f, {255, 180, 90, 255}, BlendMode::normal},
-        {"half faded", d, {0, 0, 300, 220}, 12, 1.3f, {255, 255, 255, 128}, BlendMode::normal},
-        {"added", d, {0, 0, 300, 220}, 48, 1.1f, {255, 255, 255, 200}, BlendMode::add},
-        {"multiplied", d, {0, 0, 300, 220}, 20, 1.0f, {255, 255, 255, 255}, BlendMode::multiply},
-        {"part of it, off the cell grid, half off screen", d, {37.5f, 21, 251, 203}, 160, 2.5f, {255, 255, 255, 255},
-         BlendMode::normal},
-        {"one colour", plainTexture.get(), {0, 0, 90, 70}, 25, 2, {200, 255, 255, 180}, BlendMode::normal},
+        {"upright", d, all, 0, 1, {255, 255, 255, 255}, BlendMode::normal, true},
+        {"turned and enlarged", d, all, 33, 1.6f, {255, 255, 255, 255}, BlendMode::normal, true},
+        {"turned and shrunk, tinted", d, all, -71, 0.8f, {255, 180, 90, 255}, BlendMode::normal, true},
+        {"half faded", d, all, 12, 1.3f, {255, 255, 255, 128}, BlendMode::normal, true},
+        {"added", d, all, 48, 1.1f, {255, 255, 255, 200}, BlendMode::add, true},
+        {"multiplied", d, all, 20, 1.0f, {255, 255, 255, 255}, BlendMode::multiply, false},
+        {"part of it, off the cell grid, half off screen", d, {37.5f, 21, 901, 353}, 160, 2.5f, {255, 255, 255, 255},
+         BlendMode::normal, true},
+        {"one colour", plainTexture.get(), {0, 0, 90, 70}, 25, 2, {200, 255, 255, 180}, BlendMode::normal, false},
     };
     for (const Case& c : cases) {
         const float w = c.source.x1 - c.source.x0, h = c.source.y1 - c.source.y0;
         // Centred on (480, 320) in a 960 x 640 frame, except the one meant to reach past the edge.
-        const float cx = c.scale > 2 ? 850.0f : 480.0f;
+        const float cx = c.scale > 2 ? 900.0f : 480.0f;
         const Affine texelToPixels = Affine::translate(cx, 320) * Affine::rotateDeg(c.degrees) *
                                      Affine::scale(c.scale, c.scale) *
                                      Affine::translate(-(c.source.x0 + w / 2), -(c.source.y0 + h / 2));
@@ -124,6 +126,11 @@ TEST(TexelMesh, CellByCellDrawingMatchesOneQuad) {
             static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
             f.renderer().drawGeometry(c.texture, v, kIndices, c.blend);
         });
+        Mesh blended, opaque;
+        TexelMeshOptions options = f.renderer().meshOptions(c.blend);
+        options.opaqueApart = c.blend == BlendMode::normal && c.color.a == 255;
+        appendTexelMesh(*c.texture, c.source, texelToPixels, c.color, options, blended, &opaque);
+        EXPECT_EQ(blended.indices.size() + opaque.indices.size() > 6, c.cut) << c.what;
         SDL_Surface* cells = f.frame([&] { f.renderer().drawTexels(*c.texture, c.source, texelToPixels, c.color, c.blend); });
         EXPECT_LE(largestDifference(whole, cells), 2) << c.what;
         SDL_FreeSurface(whole);
