@@ -35,7 +35,8 @@ struct TexelMeshOptions {
 // Appends to `blended` (and, with opaqueApart, to `opaque`). Cells are cut into runs along each
 // row; every run carries the vertices of the run ends in the rows above and below, so that
 // neighbouring pieces share every vertex of their common edges and meet without cracks or
-// double-drawn pixels.
+// double-drawn pixels. Where the pieces would cost more setup than the pixels they leave out,
+// the rectangle goes to `blended` as one quad.
 void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
                      const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
 
