@@ -3,6 +3,7 @@
 // pointers; timers and transitions hold them weakly, so removing an object silences them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     float alpha = 1;
     float anchorX, anchorY;
     bool visible = true;
+    // A stage rectangle outside which nothing of this object is drawn, for a part known to be
+    // covered by what is drawn later: a fill-bound renderer then spends nothing on it. Not nested:
+    // the children of a clipped group must not clip themselves.
+    std::optional<Bounds> drawClip;
     bool hitTestable = false;  // takes touches even while invisible or fully transparent
     BlendMode blend = BlendMode::normal;
     TouchHandler onTouch;

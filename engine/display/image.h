@@ -27,6 +27,8 @@ public:
     void setFrame(int frame);
     int frame() const { return frame_; }
     const std::shared_ptr<ImageSheet>& sheet() const { return sheet_; }
+    // The picture it draws from (for a sheet image, the whole sheet).
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
 
     Color tint{1, 1, 1, 1};
     // Corner offsets in content units: top-left (x1, y1), bottom-left (x2, y2),

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pk {
@@ -85,6 +86,19 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::present() { SDL_RenderPresent(renderer_); }
+
+void Renderer::setClip(const Bounds* content) {
+    if (!content) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Point a = contentToPixels_.apply({content->xMin, content->yMin});
+    const Point b = contentToPixels_.apply({content->xMax, content->yMax});
+    const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), y0 = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+    const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
 
 void Renderer::finish() {
     Uint32 pixel = 0;

@@ -58,6 +58,8 @@ public:
 
     void beginFrame();
     void present();
+    // Draws only inside this content rectangle until called again with nullptr.
+    void setClip(const Bounds* content);
     // Waits until every drawing command so far has reached the pixels (for honest timings).
     void finish();
 

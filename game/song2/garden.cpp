@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/timers.h"
 #include "engine/core/runtime.h"
@@ -139,6 +140,30 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
     p.createType("Splash", splash);
 }
 
+// The visible area above the first texel row from which the picture is opaque all the way across
+// and down to its bottom, or nothing when the picture leaves a side or the bottom of the visible
+// area open, or has no such rows.
+std::optional<pk::Bounds> aboveOpaqueRows(const pk::Image& picture, const Globals& g) {
+    const auto& texture = picture.texture();
+    if (!texture || picture.sheet() || picture.rotation != 0) return std::nullopt;
+    const pk::TextureCoverage& c = texture->coverage;
+    const pk::Bounds b = picture.contentBounds();
+    if (!c.measured() || b.xMin > g.leftX || b.xMax < g.rightX || b.yMax < g.bottomY) return std::nullopt;
+    int first = c.rows;
+    for (int row = c.rows - 1; row >= 0; --row) {
+        bool opaque = true;
+        for (int column = 0; column < c.columns && opaque; ++column) opaque = c.at(column, row) == pk::CellKind::opaque;
+        if (!opaque) break;
+        first = row;
+    }
+    if (first >= c.rows) return std::nullopt;
+    const float fraction = static_cast<float>(first * pk::TextureCoverage::kCellSize) / static_cast<float>(texture->pixelHeight);
+    pk::Bounds clip;
+    clip.add(pk::Point{g.leftX, g.topY});
+    clip.add(pk::Point{g.rightX, std::max(g.topY, b.yMin + fraction * (b.yMax - b.yMin))});
+    return clip;
+}
+
 }  // namespace
 
 void Garden::createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet) {
@@ -215,6 +240,10 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     if (auto e4 = particles().emitter("E4")) e4->toFront();
 
     flash2 = fullScreenFlash(weather, "flash2");
+    // The flash behind the garden shows only where the garden picture lets it through: drawing
+    // stops at the garden's opaque rows, which would hide the rest (half a screen of pixels
+    // after every thunderclap, on a fill-bound renderer).
+    flash->drawClip = aboveOpaqueRows(*bg, g);
 }
 
 void Garden::attachTouchHandlers() {

@@ -310,6 +310,27 @@ TEST_F(Song2, SceneryAnswersTaps) {
     }
 }
 
+TEST_F(Song2, TheFlashBehindTheGardenIsDrawnOnlyWhereTheGardenLetsItThrough) {
+    const auto cloud = app.find("cloud");
+    app.tap(cloud->x - 60, cloud->y + 40);
+    const auto flash = app.find("flash");
+    ASSERT_GT(flash->alpha, 0.4f);
+    ASSERT_TRUE(flash->drawClip);
+    EXPECT_LT(flash->drawClip->yMax, game::globals().bottomY - 200) << "most of the flash is left out";
+    pk::Renderer& renderer = app.rt().renderer();
+    auto frame = [&] {
+        renderer.beginFrame();
+        app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+        SDL_Surface* s = renderer.readFrame();
+        std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
+        SDL_FreeSurface(s);
+        return bytes;
+    };
+    const std::vector<Uint8> clipped = frame();
+    flash->drawClip.reset();
+    EXPECT_TRUE(frame() == clipped) << "the garden hides everything left out";
+}
+
 TEST_F(Song2, TappedAntReactsOnceAndIsTouchableAgain) {
     app.advance(6000);  // the little ant is on its way
     auto& little = *game::ant::ants()[0];
