@@ -240,10 +240,11 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     if (auto e4 = particles().emitter("E4")) e4->toFront();
 
     flash2 = fullScreenFlash(weather, "flash2");
-    // The flash behind the garden shows only where the garden picture lets it through: drawing
-    // stops at the garden's opaque rows, which would hide the rest (half a screen of pixels
-    // after every thunderclap, on a fill-bound renderer).
-    flash->drawClip = aboveOpaqueRows(*bg, g);
+    // The sky and the flash behind the garden show only where the garden picture lets them
+    // through: drawing stops at the garden's opaque rows, which would hide the rest (on a
+    // fill-bound renderer, a fifth of a screen of pixels every frame and half a screen more
+    // after every thunderclap).
+    bgSky->drawClip = flash->drawClip = aboveOpaqueRows(*bg, g);
 }
 
 void Garden::attachTouchHandlers() {

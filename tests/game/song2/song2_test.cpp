@@ -310,13 +310,14 @@ TEST_F(Song2, SceneryAnswersTaps) {
     }
 }
 
-TEST_F(Song2, TheFlashBehindTheGardenIsDrawnOnlyWhereTheGardenLetsItThrough) {
+TEST_F(Song2, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGardenLetsThemThrough) {
     const auto cloud = app.find("cloud");
     app.tap(cloud->x - 60, cloud->y + 40);
-    const auto flash = app.find("flash");
+    const auto flash = app.find("flash"), sky = app.find("bgSky");
     ASSERT_GT(flash->alpha, 0.4f);
-    ASSERT_TRUE(flash->drawClip);
+    ASSERT_TRUE(flash->drawClip && sky->drawClip);
     EXPECT_LT(flash->drawClip->yMax, game::globals().bottomY - 200) << "most of the flash is left out";
+    EXPECT_LT(sky->drawClip->yMax, sky->contentBounds().yMax) << "the sky's lowest rows are left out";
     pk::Renderer& renderer = app.rt().renderer();
     auto frame = [&] {
         renderer.beginFrame();
@@ -328,6 +329,7 @@ TEST_F(Song2, TheFlashBehindTheGardenIsDrawnOnlyWhereTheGardenLetsItThrough) {
     };
     const std::vector<Uint8> clipped = frame();
     flash->drawClip.reset();
+    sky->drawClip.reset();
     EXPECT_TRUE(frame() == clipped) << "the garden hides everything left out";
 }
 
