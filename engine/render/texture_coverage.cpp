@@ -71,4 +71,16 @@ TextureCoverage measureCoverage(SDL_Surface* surface) {
     return coverage;
 }
 
+std::optional<int> TextureCoverage::opaqueFromTexelRow() const {
+    auto opaqueRow = [this](int row) {
+        for (int column = 0; column < columns; ++column)
+            if (at(column, row) != CellKind::opaque) return false;
+        return true;
+    };
+    int first = rows;
+    while (first > 0 && opaqueRow(first - 1)) --first;
+    if (first == rows) return std::nullopt;
+    return first * kCellSize;
+}
+
 }  // namespace pk

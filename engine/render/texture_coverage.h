@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pk {
@@ -25,6 +26,9 @@ struct TextureCoverage {
         return measured() ? cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)]
                           : CellKind::mixed;
     }
+    // The first texel row from which the picture is opaque all the way across and down to its
+    // bottom; none when its last row of cells is not.
+    std::optional<int> opaqueFromTexelRow() const;
 };
 
 // A cell is judged together with a one-texel margin around it: linear filtering near its edge

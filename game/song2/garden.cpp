@@ -146,18 +146,10 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
 std::optional<pk::Bounds> aboveOpaqueRows(const pk::Image& picture, const Globals& g) {
     const auto& texture = picture.texture();
     if (!texture || picture.sheet() || picture.rotation != 0) return std::nullopt;
-    const pk::TextureCoverage& c = texture->coverage;
     const pk::Bounds b = picture.contentBounds();
-    if (!c.measured() || b.xMin > g.leftX || b.xMax < g.rightX || b.yMax < g.bottomY) return std::nullopt;
-    int first = c.rows;
-    for (int row = c.rows - 1; row >= 0; --row) {
-        bool opaque = true;
-        for (int column = 0; column < c.columns && opaque; ++column) opaque = c.at(column, row) == pk::CellKind::opaque;
-        if (!opaque) break;
-        first = row;
-    }
-    if (first >= c.rows) return std::nullopt;
-    const float fraction = static_cast<float>(first * pk::TextureCoverage::kCellSize) / static_cast<float>(texture->pixelHeight);
+    const std::optional<int> first = texture->coverage.opaqueFromTexelRow();
+    if (!first || b.xMin > g.leftX || b.xMax < g.rightX || b.yMax < g.bottomY) return std::nullopt;
+    const float fraction = static_cast<float>(*first) / static_cast<float>(texture->pixelHeight);
     pk::Bounds clip;
     clip.add(pk::Point{g.leftX, g.topY});
     clip.add(pk::Point{g.rightX, std::max(g.topY, b.yMin + fraction * (b.yMax - b.yMin))});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/render/renderer.h"
 #include "engine/render/texture_coverage.h"
@@ -145,16 +146,19 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
         SDL_Color ground;
         int texelX, texelY;  // one texel of the other kind, or -1
         std::vector<CellKind> expected;  // 3 x 2 cells of a 70 x 40 picture
+        std::optional<int> opaqueFrom;   // texel row from which every row of cells is opaque
     };
     using K = CellKind;
     const Case cases[] = {
-        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}},
-        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}},
+        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}, std::nullopt},
+        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, 0},
         // The first texel of the second column is within the margin of the first.
-        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}},
+        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}, std::nullopt},
         // A corner texel is in the margin of the three cells diagonal and beside it.
-        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}},
-        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}},
+        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}, std::nullopt},
+        {"a transparent texel in the top row of cells", kOpaque, 5, 5,
+         {K::mixed, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, 32},
+        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}, std::nullopt},
     };
     for (const Case& c : cases) {
         SDL_Surface* s = blankPicture(70, 40, c.ground);
@@ -165,6 +169,7 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
         ASSERT_EQ(coverage.rows, 2) << c.what;
         EXPECT_EQ(coverage.cells, c.expected) << c.what;
         EXPECT_EQ(coverage.uniform, c.texelX < 0) << c.what;
+        EXPECT_EQ(coverage.opaqueFromTexelRow(), c.opaqueFrom) << c.what;
     }
 
     // A picture without an alpha channel is opaque throughout, whatever its layout.

@@ -1,17 +1,15 @@
 #pragma once
-// A headless runtime over a temporary resource folder, with a small rig and a sheet whose frames
+// A headless runtime over a scratch resource folder, with a small rig and a sheet whose frames
 // are solid blocks, shared by the skeleton engine tests and the SkeletonHelper tests.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "tests/support/scratch_runtime.h"
 
 namespace skeleton_test {
 
@@ -53,31 +51,8 @@ inline const char* const kRig = R"({
 
 inline const std::vector<std::string> kRigFrames = {"body", "arm", "glove", "hat-red", "hat-blue"};
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::unique_ptr<pk::Runtime> rt;
-
-    explicit Fixture(const std::string& tag) {
-        // ctest runs tests in parallel processes: one folder per process.
-        dir = std::filesystem::temp_directory_path() / ("pk-skeleton-" + tag + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "res");
-        pk::RuntimeOptions o;
-        o.folders.resources = (dir / "res").string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<pk::Runtime>(o);
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
-
-    void write(const std::string& relative, const std::string& text) const {
-        const auto path = dir / "res" / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
+struct Fixture : testing_support::ScratchRuntime {
+    explicit Fixture(const std::string& tag) : ScratchRuntime("skeleton-" + tag) {}
 
     // A sheet of 16 x 16 frames side by side, each a different solid colour, and its descriptor.
     void writeSheet(const std::string& image, const std::vector<std::string>& frames) const {
@@ -89,8 +64,8 @@ struct Fixture {
                 SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 40 * i, 255 - 40 * i, 128, 255));
             }
             const std::string file = scale == 1 ? image : image.substr(0, image.size() - 4) + "@2x.png";
-            std::filesystem::create_directories((dir / "res" / file).parent_path());
-            IMG_SavePNG(s, (dir / "res" / file).c_str());
+            std::filesystem::create_directories((resources() / file).parent_path());
+            IMG_SavePNG(s, (resources() / file).c_str());
             SDL_FreeSurface(s);
         }
         std::string json = R"({"sheet": {"frames": [)";

@@ -69,6 +69,17 @@ protected:
         ASSERT_FALSE(world()._isPlaying);
     }
 
+    // After the first verse, the mother's verse by a tap on her; returns her group's seat.
+    pk::Point startMomsVerse() {
+        app.advance(1100);
+        untilStopped();
+        const auto momGroup = app.find("momGroup");
+        const pk::Point rest{momGroup->x, momGroup->y};
+        tapOn("mom");
+        EXPECT_EQ(track(), "mama");
+        return rest;
+    }
+
     TestApp app;
 };
 
@@ -152,12 +163,8 @@ TEST_F(BusSong, BusPartsAnswerTapsWhileAVersePlaysWithoutRestartingThemselves) {
 }
 
 TEST_F(BusSong, StopDuringMomCutsEverythingAndTheMomSettles) {
-    app.advance(1100);
-    untilStopped();
     const auto momGroup = app.find("momGroup");
-    const pk::Point rest{momGroup->x, momGroup->y};
-    tapOn("mom");
-    ASSERT_EQ(track(), "mama");
+    const pk::Point rest = startMomsVerse();
     EXPECT_FALSE(world().stopTimers.empty());
     app.advance(1500);
     EXPECT_NE(momGroup->y, rest.y);  // hopping
@@ -179,12 +186,8 @@ TEST_F(BusSong, StopDuringMomCutsEverythingAndTheMomSettles) {
 }
 
 TEST_F(BusSong, PassengerTapsDuringAHopNeverMoveTheHoppingGroupsSeat) {
-    app.advance(1100);
-    untilStopped();
     const auto momGroup = app.find("momGroup");
-    const pk::Point rest{momGroup->x, momGroup->y};
-    tapOn("mom");
-    ASSERT_EQ(track(), "mama");
+    const pk::Point rest = startMomsVerse();
     for (int i = 0; i < 6; ++i) {
         app.advance(900 + 170 * i);  // lands at different moments of the hop
         world().playAnimation("people");
