@@ -306,8 +306,10 @@ void Garden::rain() {
 }
 
 void Garden::frame(double nowMs) {
-    if (flash->alpha > 0.015f) flash->alpha -= 0.015f;
-    if (flash2->alpha > 0.01f) flash2->alpha -= 0.01f;
+    // The flashes fade all the way out: a remainder of a few 255ths would not show, yet would
+    // cost a screen of blended pixels in every frame after the first thunderclap.
+    flash->alpha = std::max(0.0f, flash->alpha - 0.015f);
+    flash2->alpha = std::max(0.0f, flash2->alpha - 0.01f);
     const double dt = lastFrameMs_ < 0 ? 0 : nowMs - lastFrameMs_;
     lastFrameMs_ = nowMs;
     particles().update(dt);

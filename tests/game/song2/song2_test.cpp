@@ -308,6 +308,9 @@ TEST_F(Song2, SceneryAnswersTaps) {
         EXPECT_GE(flash->alpha, 0.5f - 4 * 0.015f);
         EXPECT_LE(flash->alpha, 0.85f);
     }
+    app.advance(1500);
+    EXPECT_EQ(flash->alpha, 0) << "the flash has faded all the way out";
+    EXPECT_EQ(app.find("flash2")->alpha, 0);
 }
 
 TEST_F(Song2, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGardenLetsThemThrough) {
