@@ -55,6 +55,8 @@ struct Color {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
+    bool operator==(const Affine&) const = default;
+
     static Affine translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static Affine scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     static Affine rotateDeg(float deg) {

@@ -23,6 +23,7 @@ struct Texture {
     float pixelScale = 1;  // texture pixels per base pixel: 2 for an "@2x" file
     std::string path;
     TextureCoverage coverage;
+    mutable TexelCuts cuts;  // filled as rectangles of it are drawn
 
     Texture() = default;
     Texture(const Texture&) = delete;

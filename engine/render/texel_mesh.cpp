@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/render/renderer.h"
 
@@ -9,164 +11,242 @@ namespace pk {
 
 namespace {
 
-// Cell columns [x0, x1) of one kind in a row.
-struct Run {
-    int x0, x1;
-    CellKind kind;
-};
-
-// Cell rows [cy0, cy1) that share the runs [first, last).
-struct Band {
-    int cy0, cy1;
-    size_t first, last;
-};
-
-// A group of cells should span at least this many pixels, and holds at most kMaxCellGroup x
-// kMaxCellGroup cells.
-constexpr float kMinCellPixels = 48;
-constexpr int kMaxCellGroup = 8;
+// No cells finer than this many pixels on screen are tried.
+constexpr float kMinCellPixels = 12;
 // What one more triangle costs the rasteriser's setup, in pixels of fill (measured at 1920 x 1080
 // with every core drawing): pieces are cut only where the pixels they leave out pay for them.
 constexpr float kTrianglePixels = 1024;
 
-}  // namespace
+// The source rectangle over one grid of cells, as bands of rows cut into runs of one kind.
+class Cutting {
+public:
+    // Cuts `source` along the cells of `level` (none: one mixed cell). The buffers are kept from
+    // one cutting to the next.
+    void reset(const CoverageLevel* level, const TexelRect& source, const Affine& texelToPixels,
+               const TexelMeshOptions& options, bool opaqueApart) {
+        level_ = level, source_ = source, texelToPixels_ = texelToPixels, options_ = options, opaqueApart_ = opaqueApart;
+        const int columns = level ? level->columns : 1, rows = level ? level->rows : 1;
+        cellSize_ = level ? level->cellSize : 1 << 30;
+        cx0_ = std::clamp(static_cast<int>(std::floor(source.x0 / cellSize_)), 0, columns - 1);
+        cx1_ = std::clamp(static_cast<int>(std::ceil(source.x1 / cellSize_)), cx0_ + 1, columns);
+        cy0_ = std::clamp(static_cast<int>(std::floor(source.y0 / cellSize_)), 0, rows - 1);
+        cy1_ = std::clamp(static_cast<int>(std::ceil(source.y1 / cellSize_)), cy0_ + 1, rows);
+        runs_.clear();
+        bands_.clear();
+        cut();
+    }
 
-void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
-                     const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
-    if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return;
-    const TextureCoverage& coverage = texture.coverage;
-    const float tw = static_cast<float>(texture.pixelWidth), th = static_cast<float>(texture.pixelHeight);
-    constexpr int cs = TextureCoverage::kCellSize;
-
-    // Cells are grouped until a group spans some pixels on screen: every piece costs setup.
-    const float pixelsPerTexel = std::sqrt(std::abs(texelToPixels.determinant()));
-    int group = 1;
-    while (group < kMaxCellGroup && cs * group * pixelsPerTexel < kMinCellPixels) group *= 2;
-    // Without a coverage the whole rectangle is one mixed cell.
-    const int columns = coverage.measured() ? (coverage.columns + group - 1) / group : 1;
-    const int rows = coverage.measured() ? (coverage.rows + group - 1) / group : 1;
-    const int cellW = coverage.measured() ? cs * group : 1 << 30, cellH = cellW;
-    const int cx0 = std::clamp(static_cast<int>(std::floor(source.x0 / cellW)), 0, columns - 1);
-    const int cx1 = std::clamp(static_cast<int>(std::ceil(source.x1 / cellW)), cx0 + 1, columns);
-    const int cy0 = std::clamp(static_cast<int>(std::floor(source.y0 / cellH)), 0, rows - 1);
-    const int cy1 = std::clamp(static_cast<int>(std::ceil(source.y1 / cellH)), cy0 + 1, rows);
-    // Grid lines in texels; the outer ones are the source's own edges.
-    auto lineX = [&](int cx) { return cx == cx0 ? source.x0 : cx == cx1 ? source.x1 : static_cast<float>(cx * cellW); };
-    auto lineY = [&](int cy) { return cy == cy0 ? source.y0 : cy == cy1 ? source.y1 : static_cast<float>(cy * cellH); };
-    auto groupKind = [&](int gx, int gy) {
-        if (!coverage.measured()) return CellKind::mixed;
-        const int x1 = std::min(coverage.columns, (gx + 1) * group), y1 = std::min(coverage.rows, (gy + 1) * group);
-        const CellKind first = coverage.at(gx * group, gy * group);
-        for (int y = gy * group; y < y1; ++y)
-            for (int x = gx * group; x < x1; ++x)
-                if (coverage.at(x, y) != first) return CellKind::mixed;
-        return first;
+    // Texels of the rectangle left on screen, and texels and triangles of its pieces.
+    struct Costs {
+        float whole = 0, pieces = 0, triangles = 0;
     };
-    auto kindOf = [&](int cx, int cy) {
-        const CellKind k = groupKind(cx, cy);
-        if (k == CellKind::clear && !options.skipClear) return CellKind::mixed;
-        if (k == CellKind::opaque && !(options.opaqueApart && opaque)) return CellKind::mixed;
-        return k;
-    };
-
-    // Rows of cells as runs of one kind; consecutive rows with the same runs form one band.
-    thread_local std::vector<Run> runs;
-    thread_local std::vector<Band> bands;
-    runs.clear();
-    bands.clear();
-    for (int cy = cy0; cy < cy1; ++cy) {
-        const size_t start = runs.size();
-        for (int cx = cx0; cx < cx1; ++cx) {
-            const CellKind k = kindOf(cx, cy);
-            if (cx > cx0 && runs.back().kind == k)
-                runs.back().x1 = cx + 1;
-            else
-                runs.push_back({cx, cx + 1, k});
-        }
-        if (!bands.empty()) {
-            Band& last = bands.back();
-            if (std::equal(runs.begin() + std::ptrdiff_t(last.first), runs.begin() + std::ptrdiff_t(last.last),
-                           runs.begin() + std::ptrdiff_t(start), runs.end(),
-                           [](const Run& p, const Run& q) { return p.x0 == q.x0 && p.x1 == q.x1 && p.kind == q.kind; })) {
-                runs.resize(start);
-                last.cy1 = cy + 1;
-                continue;
+    Costs costs() {
+        Costs c;
+        for (size_t k = 0; k < bands_.size(); ++k)
+            for (size_t i = bands_[k].first; i < bands_[k].last; ++i) {
+                const Run& run = runs_[i];
+                if (outside(run, bands_[k])) continue;
+                const float area = (lineX(run.x1) - lineX(run.x0)) * (lineY(bands_[k].cy1) - lineY(bands_[k].cy0));
+                c.whole += area;
+                if (run.kind == CellKind::clear) continue;
+                edge(run, k - 1, top_);
+                edge(run, k + 1, bottom_);
+                c.pieces += area;
+                c.triangles += static_cast<float>(top_.size() + bottom_.size() - 2);
             }
-        }
-        bands.push_back({cy, cy + 1, start, runs.size()});
+        return c;
     }
 
-    auto vertexAt = [&](int cx, int cy) {
-        const Point t{lineX(cx), lineY(cy)};
-        const Point p = texelToPixels.apply(t);
-        return SDL_Vertex{{p.x, p.y}, color, {t.x / tw, t.y / th}};
-    };
-    auto outside = [&](const Run& run, const Band& band) {
-        if (options.screenWidth <= 0 || options.screenHeight <= 0) return false;
-        Bounds b;
-        for (const int cx : {run.x0, run.x1})
-            for (const int cy : {band.cy0, band.cy1}) b.add(texelToPixels.apply({lineX(cx), lineY(cy)}));
-        return b.xMax < 0 || b.yMax < 0 || b.xMin > options.screenWidth || b.yMin > options.screenHeight;
-    };
-    // Column indices on one edge of a run: its ends and every run end of the neighbouring band
-    // between them.
-    thread_local std::vector<int> top, bottom;
-    auto edge = [&](const Run& run, size_t neighbour, std::vector<int>& out) {
-        out.assign({run.x0});
-        if (neighbour < bands.size())
-            for (size_t i = bands[neighbour].first; i < bands[neighbour].last; ++i)
-                if (runs[i].x1 > run.x0 && runs[i].x1 < run.x1) out.push_back(runs[i].x1);
-        out.push_back(run.x1);
-    };
-
-    // Pixels and triangles cut into pieces, against the whole rectangle in two triangles.
-    float whole = 0, cut = 0;
-    for (size_t k = 0; k < bands.size(); ++k)
-        for (size_t i = bands[k].first; i < bands[k].last; ++i) {
-            const Run& run = runs[i];
-            if (outside(run, bands[k])) continue;
-            const float area = (lineX(run.x1) - lineX(run.x0)) * (lineY(bands[k].cy1) - lineY(bands[k].cy0)) *
-                               pixelsPerTexel * pixelsPerTexel;
-            whole += area;
-            if (run.kind == CellKind::clear) continue;
-            edge(run, k - 1, top);
-            edge(run, k + 1, bottom);
-            cut += area + static_cast<float>(top.size() + bottom.size() - 2) * kTrianglePixels;
-        }
-    if (whole == 0) return;
-    if (whole + 2 * kTrianglePixels < cut) {
-        const int base = static_cast<int>(blended.vertices.size());
-        for (const auto& [cx, cy] : {std::pair{cx0, cy0}, std::pair{cx0, cy1}, std::pair{cx1, cy1}, std::pair{cx1, cy0}})
-            blended.vertices.push_back(vertexAt(cx, cy));
-        for (const int k : {0, 1, 2, 0, 2, 3}) blended.indices.push_back(base + k);
-        return;
+    void appendWhole(const Texture& texture, SDL_Color color, Mesh& mesh) const {
+        const int base = static_cast<int>(mesh.vertices.size());
+        for (const auto& [cx, cy] : {std::pair{cx0_, cy0_}, std::pair{cx0_, cy1_}, std::pair{cx1_, cy1_}, std::pair{cx1_, cy0_}})
+            mesh.vertices.push_back(vertexAt(texture, color, cx, cy));
+        for (const int k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + k);
     }
 
-    for (size_t k = 0; k < bands.size(); ++k) {
-        const Band& band = bands[k];
-        for (size_t i = band.first; i < band.last; ++i) {
-            const Run& run = runs[i];
-            if (run.kind == CellKind::clear || outside(run, band)) continue;
-            Mesh& mesh = run.kind == CellKind::opaque ? *opaque : blended;
-            edge(run, k - 1, top);  // k - 1 wraps past the end for the first band: no neighbour
-            edge(run, k + 1, bottom);
-            const int base = static_cast<int>(mesh.vertices.size());
-            for (const int cx : top) mesh.vertices.push_back(vertexAt(cx, band.cy0));
-            for (const int cx : bottom) mesh.vertices.push_back(vertexAt(cx, band.cy1));
-            // Zip the two edges together, always advancing along the one whose next vertex comes first.
-            const int bottomBase = base + static_cast<int>(top.size());
-            size_t t = 0, b = 0;
-            while (t + 1 < top.size() || b + 1 < bottom.size()) {
-                if (b + 1 == bottom.size() || (t + 1 < top.size() && top[t + 1] <= bottom[b + 1])) {
-                    mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), base + int(t + 1)});
-                    ++t;
-                } else {
-                    mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), bottomBase + int(b + 1)});
-                    ++b;
+    void appendPieces(const Texture& texture, SDL_Color color, Mesh& blended, Mesh* opaque) {
+        for (size_t k = 0; k < bands_.size(); ++k) {
+            const Band& band = bands_[k];
+            for (size_t i = band.first; i < band.last; ++i) {
+                const Run& run = runs_[i];
+                if (run.kind == CellKind::clear || outside(run, band)) continue;
+                Mesh& mesh = run.kind == CellKind::opaque ? *opaque : blended;
+                edge(run, k - 1, top_);  // k - 1 wraps past the end for the first band: no neighbour
+                edge(run, k + 1, bottom_);
+                const int base = static_cast<int>(mesh.vertices.size());
+                for (const int cx : top_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy0));
+                for (const int cx : bottom_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy1));
+                // Zip the two edges together, always advancing along the one whose next vertex comes first.
+                const int bottomBase = base + static_cast<int>(top_.size());
+                size_t t = 0, b = 0;
+                while (t + 1 < top_.size() || b + 1 < bottom_.size()) {
+                    if (b + 1 == bottom_.size() || (t + 1 < top_.size() && top_[t + 1] <= bottom_[b + 1])) {
+                        mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), base + int(t + 1)});
+                        ++t;
+                    } else {
+                        mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), bottomBase + int(b + 1)});
+                        ++b;
+                    }
                 }
             }
         }
     }
+
+private:
+    // Cell columns [x0, x1) of one kind in a row.
+    struct Run {
+        int x0, x1;
+        CellKind kind;
+    };
+    // Cell rows [cy0, cy1) that share the runs [first, last).
+    struct Band {
+        int cy0, cy1;
+        size_t first, last;
+    };
+
+    CellKind kindOf(int cx, int cy) const {
+        if (!level_) return CellKind::mixed;
+        const CellKind k = level_->at(cx, cy);
+        if (k == CellKind::clear && !options_.skipClear) return CellKind::mixed;
+        if (k == CellKind::opaque && !opaqueApart_) return CellKind::mixed;
+        return k;
+    }
+
+    // Rows of cells as runs of one kind; consecutive rows with the same runs form one band.
+    void cut() {
+        for (int cy = cy0_; cy < cy1_; ++cy) {
+            const size_t start = runs_.size();
+            for (int cx = cx0_; cx < cx1_; ++cx) {
+                const CellKind k = kindOf(cx, cy);
+                if (cx > cx0_ && runs_.back().kind == k)
+                    runs_.back().x1 = cx + 1;
+                else
+                    runs_.push_back({cx, cx + 1, k});
+            }
+            if (!bands_.empty()) {
+                Band& last = bands_.back();
+                if (std::equal(runs_.begin() + std::ptrdiff_t(last.first), runs_.begin() + std::ptrdiff_t(last.last),
+                               runs_.begin() + std::ptrdiff_t(start), runs_.end(),
+                               [](const Run& p, const Run& q) { return p.x0 == q.x0 && p.x1 == q.x1 && p.kind == q.kind; })) {
+                    runs_.resize(start);
+                    last.cy1 = cy + 1;
+                    continue;
+                }
+            }
+            bands_.push_back({cy, cy + 1, start, runs_.size()});
+        }
+    }
+
+    // Grid lines in texels; the outer ones are the source's own edges.
+    float lineX(int cx) const {
+        return cx == cx0_ ? source_.x0 : cx == cx1_ ? source_.x1 : static_cast<float>(cx * cellSize_);
+    }
+    float lineY(int cy) const {
+        return cy == cy0_ ? source_.y0 : cy == cy1_ ? source_.y1 : static_cast<float>(cy * cellSize_);
+    }
+
+    SDL_Vertex vertexAt(const Texture& texture, SDL_Color color, int cx, int cy) const {
+        const Point t{lineX(cx), lineY(cy)};
+        const Point p = texelToPixels_.apply(t);
+        return SDL_Vertex{{p.x, p.y}, color,
+                          {t.x / static_cast<float>(texture.pixelWidth), t.y / static_cast<float>(texture.pixelHeight)}};
+    }
+
+    bool outside(const Run& run, const Band& band) const {
+        if (options_.screenWidth <= 0 || options_.screenHeight <= 0) return false;
+        Bounds b;
+        for (const int cx : {run.x0, run.x1})
+            for (const int cy : {band.cy0, band.cy1}) b.add(texelToPixels_.apply({lineX(cx), lineY(cy)}));
+        return b.xMax < 0 || b.yMax < 0 || b.xMin > options_.screenWidth || b.yMin > options_.screenHeight;
+    }
+
+    // Column indices on one edge of a run: its ends and every run end of the neighbouring band
+    // between them.
+    void edge(const Run& run, size_t neighbour, std::vector<int>& out) const {
+        out.assign({run.x0});
+        if (neighbour < bands_.size())
+            for (size_t i = bands_[neighbour].first; i < bands_[neighbour].last; ++i)
+                if (runs_[i].x1 > run.x0 && runs_[i].x1 < run.x1) out.push_back(runs_[i].x1);
+        out.push_back(run.x1);
+    }
+
+    const CoverageLevel* level_ = nullptr;
+    TexelRect source_;
+    Affine texelToPixels_;
+    TexelMeshOptions options_;
+    bool opaqueApart_ = false;
+    int cellSize_ = 1, cx0_ = 0, cx1_ = 1, cy0_ = 0, cy1_ = 1;
+    std::vector<Run> runs_;
+    std::vector<Band> bands_;
+    std::vector<int> top_, bottom_;
+};
+
+}  // namespace
+
+size_t TexelCuts::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<float>()(k.x0);
+    for (const float f : {k.y0, k.x1, k.y1}) h = h * 1000003u ^ std::hash<float>()(f);
+    return h * 2 + (k.skipClear ? 1 : 0) + (k.opaqueApart ? 2 : 0);
+}
+
+void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
+                     const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
+    if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return;
+    const std::vector<CoverageLevel>& levels = texture.coverage.levels;
+    const bool opaqueApart = options.opaqueApart && opaque;
+    thread_local Cutting cutting;
+    if (levels.empty()) {
+        cutting.reset(nullptr, source, texelToPixels, options, opaqueApart);
+        if (cutting.costs().whole > 0) cutting.appendWhole(texture, color, blended);
+        return;
+    }
+
+    TexelCuts::Entry& entry = texture.cuts.byRectangle[{source.x0, source.y0, source.x1, source.y1, options.skipClear, opaqueApart}];
+    auto append = [](const Mesh& from, Mesh& to) {
+        const int base = static_cast<int>(to.vertices.size());
+        to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
+        for (const int i : from.indices) to.indices.push_back(base + i);
+    };
+    if (const auto& last = entry.last; last && last->texelToPixels == texelToPixels && last->color.r == color.r &&
+                                       last->color.g == color.g && last->color.b == color.b && last->color.a == color.a &&
+                                       last->screenWidth == options.screenWidth && last->screenHeight == options.screenHeight) {
+        append(last->blended, blended);
+        if (opaque) append(last->opaque, *opaque);
+        return;
+    }
+
+    // Finer cells leave out more pixels and cost more triangles: the cheapest grid is kept.
+    std::vector<TexelCuts::Level>& perLevel = entry.levels;
+    if (perLevel.empty()) {
+        TexelMeshOptions anywhere = options;
+        anywhere.screenWidth = anywhere.screenHeight = 0;
+        for (const CoverageLevel& level : levels) {
+            cutting.reset(&level, source, texelToPixels, anywhere, opaqueApart);
+            const auto c = cutting.costs();
+            perLevel.push_back({c.pieces, c.triangles});
+        }
+    }
+    const float pixelsPerTexel = std::sqrt(std::abs(texelToPixels.determinant()));
+    const float pixelsPerTexel2 = pixelsPerTexel * pixelsPerTexel;
+    size_t first = 0;
+    while (first + 1 < levels.size() && static_cast<float>(levels[first].cellSize) * pixelsPerTexel < kMinCellPixels) ++first;
+    size_t best = first;
+    auto cost = [&](size_t i) { return perLevel[i].texels * pixelsPerTexel2 + perLevel[i].triangles * kTrianglePixels; };
+    for (size_t i = first + 1; i < levels.size(); ++i)
+        if (cost(i) < cost(best)) best = i;
+
+    cutting.reset(&levels[best], source, texelToPixels, options, opaqueApart);
+    const auto c = cutting.costs();
+    TexelCuts::Last& last = entry.last.emplace();
+    last.texelToPixels = texelToPixels, last.color = color;
+    last.screenWidth = options.screenWidth, last.screenHeight = options.screenHeight;
+    if (c.whole == 0) return;  // nothing on screen
+    if ((c.whole * pixelsPerTexel2) + 2 * kTrianglePixels < c.pieces * pixelsPerTexel2 + c.triangles * kTrianglePixels)
+        cutting.appendWhole(texture, color, last.blended);
+    else
+        cutting.appendPieces(texture, color, last.blended, &last.opaque);
+    append(last.blended, blended);
+    if (opaque) append(last.opaque, *opaque);
 }
 
 }  // namespace pk

@@ -4,6 +4,8 @@
 // drawn without blending.
 #include <SDL.h>
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -32,11 +34,43 @@ struct TexelMeshOptions {
     float screenWidth = 0, screenHeight = 0;  // pieces wholly outside are left out (0: no culling)
 };
 
+// What cutting one rectangle of a picture costs at each level of its coverage: it does not depend
+// on where the rectangle is drawn, so it is worked out once per rectangle (a whole picture or a
+// frame of a sheet) and kept with the picture, with the pieces it was last drawn in (a picture
+// that stays where it is is not cut again).
+class TexelCuts {
+public:
+    struct Level {
+        float texels = 0;  // texels left in
+        float triangles = 0;
+    };
+    struct Key {
+        float x0, y0, x1, y1;
+        bool skipClear, opaqueApart;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Last {
+        Affine texelToPixels;
+        SDL_Color color{};
+        float screenWidth = 0, screenHeight = 0;
+        Mesh blended, opaque;
+    };
+    struct Entry {
+        std::vector<Level> levels;
+        std::optional<Last> last;
+    };
+    std::unordered_map<Key, Entry, KeyHash> byRectangle;
+};
+
 // Appends to `blended` (and, with opaqueApart, to `opaque`). Cells are cut into runs along each
 // row; every run carries the vertices of the run ends in the rows above and below, so that
 // neighbouring pieces share every vertex of their common edges and meet without cracks or
-// double-drawn pixels. Where the pieces would cost more setup than the pixels they leave out,
-// the rectangle goes to `blended` as one quad.
+// double-drawn pixels. The cells are those of the coverage level whose pieces cost least, and
+// where even those would cost more setup than the pixels they leave out, the rectangle goes to
+// `blended` as one quad.
 void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
                      const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
 

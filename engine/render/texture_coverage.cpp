@@ -4,9 +4,32 @@
 
 namespace pk {
 
-TextureCoverage measureCoverage(SDL_Surface* surface) {
+namespace {
+
+// A cell of the coarser grid is clear or opaque when all the cells it is made of are.
+CoverageLevel coarser(const CoverageLevel& fine) {
+    CoverageLevel level;
+    level.cellSize = fine.cellSize * 2;
+    level.columns = (fine.columns + 1) / 2;
+    level.rows = (fine.rows + 1) / 2;
+    level.cells.reserve(static_cast<size_t>(level.columns) * static_cast<size_t>(level.rows));
+    for (int row = 0; row < level.rows; ++row)
+        for (int column = 0; column < level.columns; ++column) {
+            const CellKind first = fine.at(2 * column, 2 * row);
+            CellKind kind = first;
+            for (int y = 2 * row; y < std::min(fine.rows, 2 * row + 2); ++y)
+                for (int x = 2 * column; x < std::min(fine.columns, 2 * column + 2); ++x)
+                    if (fine.at(x, y) != first) kind = CellKind::mixed;
+            level.cells.push_back(kind);
+        }
+    return level;
+}
+
+}  // namespace
+
+TextureCoverage measureCoverage(SDL_Surface* surface, int cellSize) {
     TextureCoverage coverage;
-    if (!surface || surface->w <= 0 || surface->h <= 0) return coverage;
+    if (!surface || surface->w <= 0 || surface->h <= 0 || cellSize <= 0) return coverage;
     SDL_Surface* converted = nullptr;
     // Palettes, colour keys and packed layouts are read through a 32-bit copy.
     if (surface->format->BytesPerPixel != 4 || SDL_HasColorKey(surface) == SDL_TRUE) {
@@ -17,7 +40,7 @@ TextureCoverage measureCoverage(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
 
     const SDL_PixelFormat& format = *surface->format;
-    constexpr int cs = TextureCoverage::kCellSize;
+    const int cs = cellSize;
     const int w = surface->w, h = surface->h;
     const int columns = (w + cs - 1) / cs, rows = (h + cs - 1) / cs;
     auto rowPixels = [&](int y) {
@@ -58,12 +81,13 @@ TextureCoverage measureCoverage(SDL_Surface* surface) {
             }
     }
 
-    coverage.columns = columns;
-    coverage.rows = rows;
-    coverage.cells.resize(lowest.size(), CellKind::opaque);
+    CoverageLevel level{cs, columns, rows, std::vector<CellKind>(lowest.size(), CellKind::opaque)};
     if (format.Amask != 0)
         for (size_t i = 0; i < lowest.size(); ++i)
-            coverage.cells[i] = highest[i] == 0 ? CellKind::clear : lowest[i] == 255 ? CellKind::opaque : CellKind::mixed;
+            level.cells[i] = highest[i] == 0 ? CellKind::clear : lowest[i] == 255 ? CellKind::opaque : CellKind::mixed;
+    coverage.levels.push_back(std::move(level));
+    while (coverage.levels.back().columns > 1 || coverage.levels.back().rows > 1)
+        coverage.levels.push_back(coarser(coverage.levels.back()));
     coverage.uniform = uniform;
     if (uniform) SDL_GetRGBA(first, &format, &coverage.colour.r, &coverage.colour.g, &coverage.colour.b, &coverage.colour.a);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -72,15 +96,17 @@ TextureCoverage measureCoverage(SDL_Surface* surface) {
 }
 
 std::optional<int> TextureCoverage::opaqueFromTexelRow() const {
-    auto opaqueRow = [this](int row) {
-        for (int column = 0; column < columns; ++column)
-            if (at(column, row) != CellKind::opaque) return false;
+    if (!measured()) return std::nullopt;
+    const CoverageLevel& level = levels.front();
+    auto opaqueRow = [&](int row) {
+        for (int column = 0; column < level.columns; ++column)
+            if (level.at(column, row) != CellKind::opaque) return false;
         return true;
     };
-    int first = rows;
+    int first = level.rows;
     while (first > 0 && opaqueRow(first - 1)) --first;
-    if (first == rows) return std::nullopt;
-    return first * kCellSize;
+    if (first == level.rows) return std::nullopt;
+    return first * level.cellSize;
 }
 
 }  // namespace pk

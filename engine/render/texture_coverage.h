@@ -12,20 +12,28 @@ namespace pk {
 
 enum class CellKind : uint8_t { clear, opaque, mixed };
 
-struct TextureCoverage {
-    static constexpr int kCellSize = 32;  // texels
-
+// One grid of square cells over the picture; cells at the right and bottom edges may be cut short.
+struct CoverageLevel {
+    int cellSize = 0;  // texels
     int columns = 0, rows = 0;
-    std::vector<CellKind> cells;  // row by row; empty when not measured (every cell mixed)
+    std::vector<CellKind> cells;  // row by row
+
+    CellKind at(int column, int row) const {
+        return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
+    }
+};
+
+struct TextureCoverage {
+    static constexpr int kCellSize = 8;  // texels in a cell of the finest level
+
+    // The measured grid first, then grids of cells twice as wide in turn, down to one cell for the
+    // whole picture. Empty when not measured (every cell mixed).
+    std::vector<CoverageLevel> levels;
     // Every texel is the colour `colour`.
     bool uniform = false;
     SDL_Color colour{};
 
-    bool measured() const { return !cells.empty(); }
-    CellKind at(int column, int row) const {
-        return measured() ? cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)]
-                          : CellKind::mixed;
-    }
+    bool measured() const { return !levels.empty(); }
     // The first texel row from which the picture is opaque all the way across and down to its
     // bottom; none when its last row of cells is not.
     std::optional<int> opaqueFromTexelRow() const;
@@ -33,6 +41,6 @@ struct TextureCoverage {
 
 // A cell is judged together with a one-texel margin around it: linear filtering near its edge
 // also reads the neighbouring texels.
-TextureCoverage measureCoverage(SDL_Surface* surface);
+TextureCoverage measureCoverage(SDL_Surface* surface, int cellSize = TextureCoverage::kCellSize);
 
 }  // namespace pk

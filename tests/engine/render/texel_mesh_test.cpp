@@ -145,29 +145,34 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
         const char* what;
         SDL_Color ground;
         int texelX, texelY;  // one texel of the other kind, or -1
-        std::vector<CellKind> expected;  // 3 x 2 cells of a 70 x 40 picture
+        std::vector<CellKind> expected;  // 3 x 2 cells of 32 texels over a 70 x 40 picture
+        std::vector<CellKind> coarser;   // 2 x 1 cells of 64 texels
         std::optional<int> opaqueFrom;   // texel row from which every row of cells is opaque
     };
     using K = CellKind;
     const Case cases[] = {
-        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}, std::nullopt},
-        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, 0},
+        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}, {K::clear, K::clear}, std::nullopt},
+        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::opaque, K::opaque}, 0},
         // The first texel of the second column is within the margin of the first.
-        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}, std::nullopt},
+        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}, {K::mixed, K::clear}, std::nullopt},
         // A corner texel is in the margin of the three cells diagonal and beside it.
-        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}, std::nullopt},
+        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}, {K::mixed, K::opaque}, std::nullopt},
         {"a transparent texel in the top row of cells", kOpaque, 5, 5,
-         {K::mixed, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, 32},
-        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}, std::nullopt},
+         {K::mixed, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::mixed, K::opaque}, 32},
+        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}, {K::clear, K::mixed}, std::nullopt},
     };
     for (const Case& c : cases) {
         SDL_Surface* s = blankPicture(70, 40, c.ground);
         if (c.texelX >= 0) setTexel(s, c.texelX, c.texelY, c.ground.a == 0 ? kOpaque : kClear);
-        const TextureCoverage coverage = measureCoverage(s);
+        const TextureCoverage coverage = measureCoverage(s, 32);
         SDL_FreeSurface(s);
-        ASSERT_EQ(coverage.columns, 3) << c.what;
-        ASSERT_EQ(coverage.rows, 2) << c.what;
-        EXPECT_EQ(coverage.cells, c.expected) << c.what;
+        // Cells of 32, 64 and 128 texels; the last holds the whole picture.
+        ASSERT_EQ(coverage.levels.size(), 3u) << c.what;
+        ASSERT_EQ(coverage.levels[0].columns, 3) << c.what;
+        ASSERT_EQ(coverage.levels[0].rows, 2) << c.what;
+        EXPECT_EQ(coverage.levels[0].cells, c.expected) << c.what;
+        EXPECT_EQ(coverage.levels[1].cells, c.coarser) << c.what;
+        ASSERT_EQ(coverage.levels[2].cells.size(), 1u) << c.what;
         EXPECT_EQ(coverage.uniform, c.texelX < 0) << c.what;
         EXPECT_EQ(coverage.opaqueFromTexelRow(), c.opaqueFrom) << c.what;
     }
@@ -175,9 +180,9 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
     // A picture without an alpha channel is opaque throughout, whatever its layout.
     SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 24, SDL_PIXELFORMAT_RGB24);
     SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 1, 2, 3));
-    const TextureCoverage coverage = measureCoverage(rgb);
+    const TextureCoverage coverage = measureCoverage(rgb, 32);
     SDL_FreeSurface(rgb);
-    EXPECT_EQ(coverage.cells, std::vector<CellKind>(4, CellKind::opaque));
+    EXPECT_EQ(coverage.levels[0].cells, std::vector<CellKind>(4, CellKind::opaque));
     ASSERT_TRUE(coverage.uniform);
     EXPECT_EQ(coverage.colour.b, 3);
     EXPECT_EQ(coverage.colour.a, 255);
