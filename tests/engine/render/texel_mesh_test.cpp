@@ -99,6 +99,8 @@ TEST(TexelMesh, CellByCellDrawingMatchesOneQuad) {
     const TexelRect all{0, 0, 1024, 384};
     const Case cases[] = {
         {"upright", d, all, 0, 1, {255, 255, 255, 255}, BlendMode::normal, true},
+        // The pieces kept from the last draw of a picture in the same place are not reused in another colour.
+        {"upright again, tinted", d, all, 0, 1, {120, 255, 255, 255}, BlendMode::normal, true},
         {"turned and enlarged", d, all, 33, 1.6f, {255, 255, 255, 255}, BlendMode::normal, true},
         {"turned and shrunk, tinted", d, all, -71, 0.8f, {255, 180, 90, 255}, BlendMode::normal, true},
         {"half faded", d, all, 12, 1.3f, {255, 255, 255, 128}, BlendMode::normal, true},
