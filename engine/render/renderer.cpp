@@ -89,6 +89,7 @@ void Renderer::present() { SDL_RenderPresent(renderer_); }
 
 void Renderer::setClip(const Bounds* content) {
     if (!content) {
+        clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -96,8 +97,8 @@ void Renderer::setClip(const Bounds* content) {
     const Point b = contentToPixels_.apply({content->xMax, content->yMax});
     const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), y0 = static_cast<int>(std::floor(std::min(a.y, b.y)));
     const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
-    const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    clip_ = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &*clip_);
 }
 
 void Renderer::finish() {
@@ -127,12 +128,11 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     if (!texture && blend == BlendMode::normal &&
         std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
         mode = SDL_BLENDMODE_NONE;
-    submit(texture, vertices, indices, mode);
+    submit(texture ? texture->sdl : nullptr, vertices, indices, mode);
 }
 
-void Renderer::submit(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+void Renderer::submit(SDL_Texture* tex, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                       SDL_BlendMode mode) {
-    SDL_Texture* tex = texture ? texture->sdl : nullptr;
     if (tex) {
         SDL_SetTextureBlendMode(tex, mode);
     } else {
@@ -182,9 +182,78 @@ void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const
     options.opaqueApart = blend == BlendMode::normal && color.a == 255;
     blended_.clear();
     opaque_.clear();
-    appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
-    if (!opaque_.empty()) submit(&texture, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
-    if (!blended_.empty()) submit(&texture, blended_.vertices, blended_.indices, sdlBlend(blend));
+    TexelCuts::Last* same = appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
+    if (!opaque_.empty() && !(same && drawOpaqueFromCopy(texture, source, texelToPixels, color, *same)))
+        submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
+}
+
+namespace {
+
+float area(const Mesh& mesh) {
+    float sum = 0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const SDL_FPoint a = mesh.vertices[size_t(mesh.indices[i])].position, b = mesh.vertices[size_t(mesh.indices[i + 1])].position,
+                         c = mesh.vertices[size_t(mesh.indices[i + 2])].position;
+        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return sum;
+}
+
+// A picture that stays put and covers at least this share of the screen with opaque pieces has
+// them drawn from a copy made at its place on screen: sampling the copy's pixel under each
+// pixel's centre costs about 40% less than filtering the picture, and gives the same pixels (but
+// for the one level of 255 that a second pass through the colour multiply may round away).
+constexpr float kScreenCopyShare = 0.25f;
+
+}  // namespace
+
+bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                                  SDL_Color color, TexelCuts::Last& kept) {
+    const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
+    TexelCuts::Last::Copy& copy = kept.copy;
+    if (!copy.texture) {
+        if (area(opaque_) < kScreenCopyShare * screen) return false;
+        // The copy spans every piece (pieces reach past the screen's edges), with a pixel to spare.
+        Bounds b;
+        for (const SDL_Vertex& v : opaque_.vertices) b.add(Point{v.position.x, v.position.y});
+        const int x = static_cast<int>(std::floor(b.xMin)) - 1, y = static_cast<int>(std::floor(b.yMin)) - 1;
+        const int w = static_cast<int>(std::ceil(b.xMax)) + 1 - x, h = static_cast<int>(std::ceil(b.yMax)) + 1 - y;
+        if (static_cast<float>(w) * static_cast<float>(h) > 2 * screen) return false;
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!target) return false;
+        SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+        if (SDL_SetRenderTarget(renderer_, target) != 0) {
+            SDL_DestroyTexture(target);
+            return false;
+        }
+        // The whole rectangle, unblended: every pixel a piece can reach holds the picture's own
+        // filtered colour, whichever way a pixel on a piece's edge falls.
+        const float tw = static_cast<float>(texture.pixelWidth), th = static_cast<float>(texture.pixelHeight);
+        const Point corners[4] = {{source.x0, source.y0}, {source.x0, source.y1}, {source.x1, source.y1}, {source.x1, source.y0}};
+        SDL_Vertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            const Point p = texelToPixels.apply(corners[i]);
+            quad[i] = SDL_Vertex{{p.x - static_cast<float>(x), p.y - static_cast<float>(y)}, color, {corners[i].x / tw, corners[i].y / th}};
+        }
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        submit(texture.sdl, quad, kIndices, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(renderer_, target_);
+        // A change of target resets the clip.
+        SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
+        copy = {std::shared_ptr<SDL_Texture>(target, SDL_DestroyTexture), x, y, w, h};
+        ++screenCopies_;
+    }
+    // The same triangles, each pixel taking the copy's pixel under its centre.
+    fromCopy_.vertices.resize(opaque_.vertices.size());
+    for (size_t i = 0; i < opaque_.vertices.size(); ++i) {
+        const SDL_FPoint p = opaque_.vertices[i].position;
+        fromCopy_.vertices[i] = SDL_Vertex{p, {255, 255, 255, 255},
+                                           {(p.x - static_cast<float>(copy.x)) / static_cast<float>(copy.w),
+                                            (p.y - static_cast<float>(copy.y)) / static_cast<float>(copy.h)}};
+    }
+    submit(copy.texture.get(), fromCopy_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 Uint32 Renderer::uploadFormat() const {

@@ -86,20 +86,27 @@ public:
     SDL_Surface* readFrame() const;
     SDL_Renderer* sdl() const { return renderer_; }
     int drawCalls() const { return drawCalls_; }
+    // How many times pictures that stay put were copied to be drawn from the copy.
+    int screenCopies() const { return screenCopies_; }
     bool isSoftware() const { return software_; }
 
 private:
     SDL_BlendMode sdlBlend(BlendMode blend) const;
-    void submit(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+    void submit(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                 SDL_BlendMode mode);
+    // Draws opaque_ from the copy kept with `kept`, making the copy first; false when the pieces
+    // cover too little of the screen for a copy to pay.
+    bool drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                            SDL_Color color, TexelCuts::Last& kept);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
     Letterbox letterbox_;
     Affine contentToPixels_;
     bool software_ = false;
-    int drawCalls_ = 0;
-    Mesh blended_, opaque_;
+    int drawCalls_ = 0, screenCopies_ = 0;
+    std::optional<SDL_Rect> clip_;  // in pixels
+    Mesh blended_, opaque_, fromCopy_;
 };
 
 }  // namespace pk

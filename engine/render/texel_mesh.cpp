@@ -189,16 +189,16 @@ size_t TexelCuts::KeyHash::operator()(const Key& k) const {
     return h * 2 + (k.skipClear ? 1 : 0) + (k.opaqueApart ? 2 : 0);
 }
 
-void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
-                     const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
-    if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return;
+TexelCuts::Last* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                                 SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
+    if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return nullptr;
     const std::vector<CoverageLevel>& levels = texture.coverage.levels;
     const bool opaqueApart = options.opaqueApart && opaque;
     thread_local Cutting cutting;
     if (levels.empty()) {
         cutting.reset(nullptr, source, texelToPixels, options, opaqueApart);
         if (cutting.costs().whole > 0) cutting.appendWhole(texture, color, blended);
-        return;
+        return nullptr;
     }
 
     TexelCuts::Entry& entry = texture.cuts.byRectangle[{source.x0, source.y0, source.x1, source.y1, options.skipClear, opaqueApart}];
@@ -207,12 +207,12 @@ void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affi
         to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
         for (const int i : from.indices) to.indices.push_back(base + i);
     };
-    if (const auto& last = entry.last; last && last->texelToPixels == texelToPixels && last->color.r == color.r &&
+    if (auto& last = entry.last; last && last->texelToPixels == texelToPixels && last->color.r == color.r &&
                                        last->color.g == color.g && last->color.b == color.b && last->color.a == color.a &&
                                        last->screenWidth == options.screenWidth && last->screenHeight == options.screenHeight) {
         append(last->blended, blended);
         if (opaque) append(last->opaque, *opaque);
-        return;
+        return &*last;
     }
 
     // Finer cells leave out more pixels and cost more triangles: the cheapest grid is kept.
@@ -240,13 +240,14 @@ void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affi
     TexelCuts::Last& last = entry.last.emplace();
     last.texelToPixels = texelToPixels, last.color = color;
     last.screenWidth = options.screenWidth, last.screenHeight = options.screenHeight;
-    if (c.whole == 0) return;  // nothing on screen
+    if (c.whole == 0) return nullptr;  // nothing on screen
     if ((c.whole * pixelsPerTexel2) + 2 * kTrianglePixels < c.pieces * pixelsPerTexel2 + c.triangles * kTrianglePixels)
         cutting.appendWhole(texture, color, last.blended);
     else
         cutting.appendPieces(texture, color, last.blended, &last.opaque);
     append(last.blended, blended);
     if (opaque) append(last.opaque, *opaque);
+    return nullptr;
 }
 
 }  // namespace pk

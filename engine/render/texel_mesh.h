@@ -4,6 +4,7 @@
 // drawn without blending.
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,12 @@ public:
         SDL_Color color{};
         float screenWidth = 0, screenHeight = 0;
         Mesh blended, opaque;
+        // The rectangle as drawn into a picture of its own, whose pixel (0, 0) is the screen's
+        // pixel (x, y): its opaque pieces are drawn from there (kept by the renderer).
+        struct Copy {
+            std::shared_ptr<SDL_Texture> texture;
+            int x = 0, y = 0, w = 0, h = 0;
+        } copy;
     };
     struct Entry {
         std::vector<Level> levels;
@@ -71,7 +78,9 @@ public:
 // double-drawn pixels. The cells are those of the coverage level whose pieces cost least, and
 // where even those would cost more setup than the pixels they leave out, the rectangle goes to
 // `blended` as one quad.
-void appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
-                     const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
+// Returns the pieces' record kept with the picture when they are those of its last draw in the
+// same place, else null.
+TexelCuts::Last* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                                 SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
 
 }  // namespace pk

@@ -191,3 +191,50 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
 }
 
 }  // namespace pk
+
+namespace pk {
+
+// A large picture that stays put is drawn from a copy from its second frame on, with the pixels of
+// before (within the one level of 255 that the copy's second pass through the rasteriser's colour
+// multiply may round away): turned, reaching past the screen's edges, clipped, and tinted; moved
+// or tinted anew, it is drawn afresh.
+TEST(TexelMesh, PictureThatStaysPutIsDrawnFromACopyWithTheSamePixels) {
+    Fixture f;
+    SDL_Surface* disc = discPicture(1024, 384);
+    const auto texture = f.renderer().createTexture(disc, 1, "disc");
+    SDL_FreeSurface(disc);
+    const TexelRect all{0, 0, 1024, 384};
+    auto place = [](float x, float degrees) {
+        return Affine::translate(x, 330) * Affine::rotateDeg(degrees) * Affine::scale(2.2f, 2.2f) * Affine::translate(-512, -192);
+    };
+    const Bounds clip{100, 40, 900, 600};
+    auto draw = [&](const Affine& at, SDL_Color color) {
+        return f.frame([&] {
+            f.renderer().setClip(&clip);
+            f.renderer().drawTexels(*texture, all, at, color, BlendMode::normal);
+            f.renderer().setClip(nullptr);
+        });
+    };
+    const SDL_Color white{255, 255, 255, 255}, tint{255, 200, 150, 255};
+    SDL_Surface* first = draw(place(420, 8), white);
+    EXPECT_EQ(f.renderer().screenCopies(), 0) << "nothing is copied on the first frame";
+    for (int i = 0; i < 2; ++i) {
+        SDL_Surface* again = draw(place(420, 8), white);
+        EXPECT_LE(largestDifference(first, again), 1) << "frame " << i + 2;
+        SDL_FreeSurface(again);
+    }
+    EXPECT_EQ(f.renderer().screenCopies(), 1);
+
+    SDL_Surface* moved = draw(place(450, 8), white);
+    SDL_Surface* movedAgain = draw(place(450, 8), white);
+    EXPECT_LE(largestDifference(moved, movedAgain), 1);
+    EXPECT_GT(largestDifference(first, moved), 1);
+    SDL_Surface* tinted = draw(place(450, 8), tint);
+    SDL_Surface* tintedAgain = draw(place(450, 8), tint);
+    EXPECT_LE(largestDifference(tinted, tintedAgain), 1);
+    EXPECT_GT(largestDifference(moved, tinted), 1) << "the tint is not taken from the untinted copy";
+    EXPECT_EQ(f.renderer().screenCopies(), 3);
+    for (SDL_Surface* s : {first, moved, movedAgain, tinted, tintedAgain}) SDL_FreeSurface(s);
+}
+
+}  // namespace pk
