@@ -182,7 +182,7 @@ void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const
     options.opaqueApart = blend == BlendMode::normal && color.a == 255;
     blended_.clear();
     opaque_.clear();
-    TexelCuts::Last* same = appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
+    TexelPieces* same = appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
     if (!opaque_.empty() && !(same && drawOpaqueFromCopy(texture, source, texelToPixels, color, *same)))
         submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
     if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
@@ -209,9 +209,9 @@ constexpr float kScreenCopyShare = 0.25f;
 }  // namespace
 
 bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
-                                  SDL_Color color, TexelCuts::Last& kept) {
+                                  SDL_Color color, TexelPieces& kept) {
     const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
-    TexelCuts::Last::Copy& copy = kept.copy;
+    TexelCopy& copy = kept.copy;
     if (!copy.texture) {
         if (area(opaque_) < kScreenCopyShare * screen) return false;
         // The copy spans every piece (pieces reach past the screen's edges), with a pixel to spare.

@@ -97,7 +97,7 @@ private:
     // Draws opaque_ from the copy kept with `kept`, making the copy first; false when the pieces
     // cover too little of the screen for a copy to pay.
     bool drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
-                            SDL_Color color, TexelCuts::Last& kept);
+                            SDL_Color color, TexelPieces& kept);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;

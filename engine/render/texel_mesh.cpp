@@ -189,8 +189,8 @@ size_t TexelCuts::KeyHash::operator()(const Key& k) const {
     return h * 2 + (k.skipClear ? 1 : 0) + (k.opaqueApart ? 2 : 0);
 }
 
-TexelCuts::Last* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
-                                 SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
+TexelPieces* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                             SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque) {
     if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return nullptr;
     const std::vector<CoverageLevel>& levels = texture.coverage.levels;
     const bool opaqueApart = options.opaqueApart && opaque;
@@ -237,7 +237,7 @@ TexelCuts::Last* appendTexelMesh(const Texture& texture, const TexelRect& source
 
     cutting.reset(&levels[best], source, texelToPixels, options, opaqueApart);
     const auto c = cutting.costs();
-    TexelCuts::Last& last = entry.last.emplace();
+    TexelPieces& last = entry.last.emplace();
     last.texelToPixels = texelToPixels, last.color = color;
     last.screenWidth = options.screenWidth, last.screenHeight = options.screenHeight;
     if (c.whole == 0) return nullptr;  // nothing on screen

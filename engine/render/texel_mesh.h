@@ -35,6 +35,22 @@ struct TexelMeshOptions {
     float screenWidth = 0, screenHeight = 0;  // pieces wholly outside are left out (0: no culling)
 };
 
+// A rectangle of a picture as drawn into a picture of its own, whose pixel (0, 0) is the screen's
+// pixel (x, y) (made and used by the renderer).
+struct TexelCopy {
+    std::shared_ptr<SDL_Texture> texture;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The pieces a rectangle of a picture was last drawn in, and where.
+struct TexelPieces {
+    Affine texelToPixels;
+    SDL_Color color{};
+    float screenWidth = 0, screenHeight = 0;
+    Mesh blended, opaque;
+    TexelCopy copy;  // of the opaque pieces' pixels, once the picture has stayed put
+};
+
 // What cutting one rectangle of a picture costs at each level of its coverage: it does not depend
 // on where the rectangle is drawn, so it is worked out once per rectangle (a whole picture or a
 // frame of a sheet) and kept with the picture, with the pieces it was last drawn in (a picture
@@ -53,34 +69,16 @@ public:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
-    struct Last {
-        Affine texelToPixels;
-        SDL_Color color{};
-        float screenWidth = 0, screenHeight = 0;
-        Mesh blended, opaque;
-        // The rectangle as drawn into a picture of its own, whose pixel (0, 0) is the screen's
-        // pixel (x, y): its opaque pieces are drawn from there (kept by the renderer).
-        struct Copy {
-            std::shared_ptr<SDL_Texture> texture;
-            int x = 0, y = 0, w = 0, h = 0;
-        } copy;
-    };
     struct Entry {
         std::vector<Level> levels;
-        std::optional<Last> last;
+        std::optional<TexelPieces> last;
     };
     std::unordered_map<Key, Entry, KeyHash> byRectangle;
 };
 
-// Appends to `blended` (and, with opaqueApart, to `opaque`). Cells are cut into runs along each
-// row; every run carries the vertices of the run ends in the rows above and below, so that
-// neighbouring pieces share every vertex of their common edges and meet without cracks or
-// double-drawn pixels. The cells are those of the coverage level whose pieces cost least, and
-// where even those would cost more setup than the pixels they leave out, the rectangle goes to
-// `blended` as one quad.
 // Returns the pieces' record kept with the picture when they are those of its last draw in the
 // same place, else null.
-TexelCuts::Last* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
-                                 SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
+TexelPieces* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
+                             SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
 
 }  // namespace pk
