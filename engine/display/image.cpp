@@ -65,11 +65,18 @@ void Image::draw(const DrawContext& ctx) const {
         ctx.renderer.drawTexels(*texture_, {u0, v0, u1, v1}, ctx.world * texelToLocal, vertexColor(tint, ctx.alpha), blend);
         return;
     }
-    const float tw = static_cast<float>(texture_->pixelWidth), th = static_cast<float>(texture_->pixelHeight);
     const Point quad[4] = {{left + corners[0], top + corners[1]},
                            {left + corners[2], bottom + corners[3]},
                            {right + corners[4], bottom + corners[5]},
                            {right + corners[6], top + corners[7]}};
+    if (u1 > u0 && v1 > v0) {
+        // Moved corners: the picture's two triangles, still drawn cell by cell.
+        TexelQuad onScreen{{u0, v0, u1, v1}, {}};
+        for (int i = 0; i < 4; ++i) onScreen.pixels[i] = ctx.world.apply(quad[i]);
+        ctx.renderer.drawTexelQuad(*texture_, onScreen, vertexColor(tint, ctx.alpha), blend);
+        return;
+    }
+    const float tw = static_cast<float>(texture_->pixelWidth), th = static_cast<float>(texture_->pixelHeight);
     const float uv[4][2] = {{u0 / tw, v0 / th}, {u0 / tw, v1 / th}, {u1 / tw, v1 / th}, {u1 / tw, v0 / th}};
     drawTexturedQuad(ctx, texture_.get(), quad, uv, tint, blend);
 }

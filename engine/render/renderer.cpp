@@ -160,21 +160,24 @@ TexelMeshOptions Renderer::meshOptions(BlendMode blend) const {
     return options;
 }
 
+void Renderer::fillInColourOf(const Texture& texture, const Point (&pixels)[4], SDL_Color color, BlendMode blend) {
+    const SDL_Color* one = &texture.coverage.colour;
+    // Sampling costs most of a textured pixel; a picture of one colour needs none.
+    auto times = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); };
+    const SDL_Color c{times(color.r, one->r), times(color.g, one->g), times(color.b, one->b), times(color.a, one->a)};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, {0, 0}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    drawGeometry(nullptr, vertices, kIndices, blend);
+}
+
 void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
                           BlendMode blend) {
     if (texture.coverage.uniform) {
-        const SDL_Color* one = &texture.coverage.colour;
-        // Sampling costs most of a textured pixel; a picture of one colour needs none.
-        auto times = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); };
-        const SDL_Color c{times(color.r, one->r), times(color.g, one->g), times(color.b, one->b), times(color.a, one->a)};
         const Point corners[4] = {{source.x0, source.y0}, {source.x0, source.y1}, {source.x1, source.y1}, {source.x1, source.y0}};
-        SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i) {
-            const Point p = texelToPixels.apply(corners[i]);
-            vertices[i] = SDL_Vertex{{p.x, p.y}, c, {0, 0}};
-        }
-        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        drawGeometry(nullptr, vertices, kIndices, blend);
+        Point pixels[4];
+        for (int i = 0; i < 4; ++i) pixels[i] = texelToPixels.apply(corners[i]);
+        fillInColourOf(texture, pixels, color, blend);
         return;
     }
     TexelMeshOptions options = meshOptions(blend);
@@ -185,6 +188,20 @@ void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const
     TexelPieces* same = appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
     if (!opaque_.empty() && !(same && drawOpaqueFromCopy(texture, source, texelToPixels, color, *same)))
         submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
+}
+
+void Renderer::drawTexelQuad(const Texture& texture, const TexelQuad& quad, SDL_Color color, BlendMode blend) {
+    if (texture.coverage.uniform) {
+        fillInColourOf(texture, quad.pixels, color, blend);
+        return;
+    }
+    TexelMeshOptions options = meshOptions(blend);
+    options.opaqueApart = blend == BlendMode::normal && color.a == 255;
+    blended_.clear();
+    opaque_.clear();
+    appendTexelQuadMesh(texture, quad, color, options, blended_, &opaque_);
+    if (!opaque_.empty()) submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
     if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
 }
 

@@ -73,6 +73,8 @@ public:
     // colour is drawn as a plain fill.
     void drawTexels(const Texture& texture, const TexelRect& source, const Affine& texelToPixels, SDL_Color color,
                     BlendMode blend);
+    // The same for texels drawn onto a quad of pixels as two triangles (a picture with moved corners).
+    void drawTexelQuad(const Texture& texture, const TexelQuad& quad, SDL_Color color, BlendMode blend);
     // What drawTexels leaves out: everything beyond the screen, and transparent cells unless
     // they still change pixels in this blend.
     TexelMeshOptions meshOptions(BlendMode blend) const;
@@ -92,6 +94,8 @@ public:
 
 private:
     SDL_BlendMode sdlBlend(BlendMode blend) const;
+    // A picture of one colour, as a plain fill of the quad `pixels`.
+    void fillInColourOf(const Texture& texture, const Point (&pixels)[4], SDL_Color color, BlendMode blend);
     void submit(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                 SDL_BlendMode mode);
     // Draws opaque_ from the copy kept with `kept`, making the copy first; false when the pieces

@@ -23,8 +23,9 @@ public:
     // Cuts `source` along the cells of `level` (none: one mixed cell). The buffers are kept from
     // one cutting to the next.
     void reset(const CoverageLevel* level, const TexelRect& source, const Affine& texelToPixels,
-               const TexelMeshOptions& options, bool opaqueApart) {
+               const TexelMeshOptions& options, bool opaqueApart, const TexelQuad* quad = nullptr) {
         level_ = level, source_ = source, texelToPixels_ = texelToPixels, options_ = options, opaqueApart_ = opaqueApart;
+        quad_ = quad;
         const int columns = level ? level->columns : 1, rows = level ? level->rows : 1;
         cellSize_ = level ? level->cellSize : 1 << 30;
         cx0_ = std::clamp(static_cast<int>(std::floor(source.x0 / cellSize_)), 0, columns - 1);
@@ -65,31 +66,27 @@ public:
     }
 
     void appendPieces(const Texture& texture, SDL_Color color, Mesh& blended, Mesh* opaque) {
-        for (size_t k = 0; k < bands_.size(); ++k) {
-            const Band& band = bands_[k];
-            for (size_t i = band.first; i < band.last; ++i) {
-                const Run& run = runs_[i];
-                if (run.kind == CellKind::clear || outside(run, band)) continue;
-                Mesh& mesh = run.kind == CellKind::opaque ? *opaque : blended;
-                edge(run, k - 1, top_);  // k - 1 wraps past the end for the first band: no neighbour
-                edge(run, k + 1, bottom_);
-                const int base = static_cast<int>(mesh.vertices.size());
-                for (const int cx : top_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy0));
-                for (const int cx : bottom_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy1));
-                // Zip the two edges together, always advancing along the one whose next vertex comes first.
-                const int bottomBase = base + static_cast<int>(top_.size());
-                size_t t = 0, b = 0;
-                while (t + 1 < top_.size() || b + 1 < bottom_.size()) {
-                    if (b + 1 == bottom_.size() || (t + 1 < top_.size() && top_[t + 1] <= bottom_[b + 1])) {
-                        mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), base + int(t + 1)});
-                        ++t;
-                    } else {
-                        mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), bottomBase + int(b + 1)});
-                        ++b;
-                    }
+        if (quad_) {
+            appendQuadPieces(texture, color, blended, opaque);
+            return;
+        }
+        forEachPiece(blended, opaque, [&](const Band& band, Mesh& mesh) {
+            const int base = static_cast<int>(mesh.vertices.size());
+            for (const int cx : top_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy0));
+            for (const int cx : bottom_) mesh.vertices.push_back(vertexAt(texture, color, cx, band.cy1));
+            // Zip the two edges together, always advancing along the one whose next vertex comes first.
+            const int bottomBase = base + static_cast<int>(top_.size());
+            size_t t = 0, b = 0;
+            while (t + 1 < top_.size() || b + 1 < bottom_.size()) {
+                if (b + 1 == bottom_.size() || (t + 1 < top_.size() && top_[t + 1] <= bottom_[b + 1])) {
+                    mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), base + int(t + 1)});
+                    ++t;
+                } else {
+                    mesh.indices.insert(mesh.indices.end(), {base + int(t), bottomBase + int(b), bottomBase + int(b + 1)});
+                    ++b;
                 }
             }
-        }
+        });
     }
 
 private:
@@ -110,6 +107,21 @@ private:
         if (k == CellKind::clear && !options_.skipClear) return CellKind::mixed;
         if (k == CellKind::opaque && !opaqueApart_) return CellKind::mixed;
         return k;
+    }
+
+    // Calls piece(band, mesh) for every run left in, with top_ and bottom_ holding its edges.
+    template <class Piece>
+    void forEachPiece(Mesh& blended, Mesh* opaque, Piece&& piece) {
+        for (size_t k = 0; k < bands_.size(); ++k) {
+            const Band& band = bands_[k];
+            for (size_t i = band.first; i < band.last; ++i) {
+                const Run& run = runs_[i];
+                if (run.kind == CellKind::clear || outside(run, band)) continue;
+                edge(run, k - 1, top_);  // k - 1 wraps past the end for the first band: no neighbour
+                edge(run, k + 1, bottom_);
+                piece(band, run.kind == CellKind::opaque ? *opaque : blended);
+            }
+        }
     }
 
     // Rows of cells as runs of one kind; consecutive rows with the same runs form one band.
@@ -145,9 +157,69 @@ private:
         return cy == cy0_ ? source_.y0 : cy == cy1_ ? source_.y1 : static_cast<float>(cy * cellSize_);
     }
 
+    // A texel's pixel: through the affine map, or through the quad's triangle it lies in (exactly
+    // the same for both on the diagonal).
+    Point toPixels(Point t) const {
+        if (!quad_) return texelToPixels_.apply(t);
+        const float side = quad_->side(t);
+        if (side == 0) return quad_->diagonal((t.x - quad_->source.x0) / (quad_->source.x1 - quad_->source.x0));
+        return side < 0 ? quad_->lower(t) : quad_->upper(t);
+    }
+
+    // Every piece of a run on a quad is cut along the diagonal into a part in each triangle; the
+    // points where the diagonal crosses the grid follow from the grid line alone, so neighbouring
+    // pieces share them.
+    void appendQuadPieces(const Texture& texture, SDL_Color color, Mesh& blended, Mesh* opaque) {
+        struct Corner {
+            Point t;
+            float k = -1;  // the fraction along the diagonal for points on it
+        };
+        const TexelRect& q = quad_->source;
+        const float tw = static_cast<float>(texture.pixelWidth), th = static_cast<float>(texture.pixelHeight);
+        auto sideOf = [&](const Corner& c) { return c.k >= 0 ? 0.0f : quad_->side(c.t); };
+        thread_local std::vector<Corner> polygon, part;
+        forEachPiece(blended, opaque, [&](const Band& band, Mesh& mesh) {
+            polygon.clear();
+            for (const int cx : top_) polygon.push_back({{lineX(cx), lineY(band.cy0)}});
+            for (auto it = bottom_.rbegin(); it != bottom_.rend(); ++it) polygon.push_back({{lineX(*it), lineY(band.cy1)}});
+            for (Corner& c : polygon)
+                if (quad_->side(c.t) == 0) c.k = (c.t.x - q.x0) / (q.x1 - q.x0);
+            for (const float keep : {-1.0f, 1.0f}) {
+                part.clear();
+                for (size_t a = 0; a < polygon.size(); ++a) {
+                    const Corner& from = polygon[a];
+                    const Corner& to = polygon[(a + 1) % polygon.size()];
+                    const float sf = sideOf(from), st = sideOf(to);
+                    if (sf * keep >= 0) part.push_back(from);
+                    if (sf * st < 0) {
+                        // The edges are level or upright: where the diagonal crosses one
+                        // depends only on its line.
+                        Corner cross;
+                        if (from.t.y == to.t.y) {
+                            cross.k = (from.t.y - q.y0) / (q.y1 - q.y0);
+                            cross.t = {q.x0 + cross.k * (q.x1 - q.x0), from.t.y};
+                        } else {
+                            cross.k = (from.t.x - q.x0) / (q.x1 - q.x0);
+                            cross.t = {from.t.x, q.y0 + cross.k * (q.y1 - q.y0)};
+                        }
+                        part.push_back(cross);
+                    }
+                }
+                if (part.size() < 3) continue;
+                const int base = static_cast<int>(mesh.vertices.size());
+                for (const Corner& c : part) {
+                    const Point p = c.k >= 0 ? quad_->diagonal(c.k) : keep < 0 ? quad_->lower(c.t) : quad_->upper(c.t);
+                    mesh.vertices.push_back(SDL_Vertex{{p.x, p.y}, color, {c.t.x / tw, c.t.y / th}});
+                }
+                for (int v = 1; v + 1 < static_cast<int>(part.size()); ++v)
+                    mesh.indices.insert(mesh.indices.end(), {base, base + v, base + v + 1});
+            }
+        });
+    }
+
     SDL_Vertex vertexAt(const Texture& texture, SDL_Color color, int cx, int cy) const {
         const Point t{lineX(cx), lineY(cy)};
-        const Point p = texelToPixels_.apply(t);
+        const Point p = toPixels(t);
         return SDL_Vertex{{p.x, p.y}, color,
                           {t.x / static_cast<float>(texture.pixelWidth), t.y / static_cast<float>(texture.pixelHeight)}};
     }
@@ -156,7 +228,16 @@ private:
         if (options_.screenWidth <= 0 || options_.screenHeight <= 0) return false;
         Bounds b;
         for (const int cx : {run.x0, run.x1})
-            for (const int cy : {band.cy0, band.cy1}) b.add(texelToPixels_.apply({lineX(cx), lineY(cy)}));
+            for (const int cy : {band.cy0, band.cy1}) {
+                const Point t{lineX(cx), lineY(cy)};
+                if (!quad_) {
+                    b.add(texelToPixels_.apply(t));
+                } else {
+                    // Either triangle's map of the corners: the piece lies within both.
+                    b.add(quad_->lower(t));
+                    b.add(quad_->upper(t));
+                }
+            }
         return b.xMax < 0 || b.yMax < 0 || b.xMin > options_.screenWidth || b.yMin > options_.screenHeight;
     }
 
@@ -171,6 +252,7 @@ private:
     }
 
     const CoverageLevel* level_ = nullptr;
+    const TexelQuad* quad_ = nullptr;
     TexelRect source_;
     Affine texelToPixels_;
     TexelMeshOptions options_;
@@ -181,12 +263,90 @@ private:
     std::vector<int> top_, bottom_;
 };
 
+// The level of coverage whose pieces cost least for `source` drawn at the scale of texelToPixels,
+// each triangle counted `triangleShare` times, among those whose cells span kMinCellPixels on
+// screen. What each level costs does not depend on the place: it is worked out once, in perLevel.
+const CoverageLevel& cheapestLevel(const std::vector<CoverageLevel>& levels, std::vector<TexelCuts::Level>& perLevel,
+                                   Cutting& cutting, const TexelRect& source, const Affine& texelToPixels,
+                                   const TexelMeshOptions& options, bool opaqueApart, float triangleShare) {
+    if (perLevel.empty()) {
+        TexelMeshOptions anywhere = options;
+        anywhere.screenWidth = anywhere.screenHeight = 0;
+        for (const CoverageLevel& level : levels) {
+            cutting.reset(&level, source, texelToPixels, anywhere, opaqueApart);
+            const auto c = cutting.costs();
+            perLevel.push_back({c.pieces, c.triangles});
+        }
+    }
+    const float pixelsPerTexel = std::sqrt(std::abs(texelToPixels.determinant()));
+    size_t first = 0;
+    while (first + 1 < levels.size() && static_cast<float>(levels[first].cellSize) * pixelsPerTexel < kMinCellPixels) ++first;
+    auto cost = [&](size_t i) {
+        return perLevel[i].texels * pixelsPerTexel * pixelsPerTexel + perLevel[i].triangles * triangleShare * kTrianglePixels;
+    };
+    size_t best = first;
+    for (size_t i = first + 1; i < levels.size(); ++i)
+        if (cost(i) < cost(best)) best = i;
+    return levels[best];
+}
+
 }  // namespace
 
 size_t TexelCuts::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<float>()(k.x0);
     for (const float f : {k.y0, k.x1, k.y1}) h = h * 1000003u ^ std::hash<float>()(f);
     return h * 2 + (k.skipClear ? 1 : 0) + (k.opaqueApart ? 2 : 0);
+}
+
+float TexelQuad::side(Point t) const {
+    return (t.x - source.x0) / (source.x1 - source.x0) - (t.y - source.y0) / (source.y1 - source.y0);
+}
+
+Point TexelQuad::lower(Point t) const {
+    const float fx = (t.x - source.x0) / (source.x1 - source.x0), fy = (t.y - source.y0) / (source.y1 - source.y0);
+    return {pixels[0].x + (pixels[1].x - pixels[0].x) * fy + (pixels[2].x - pixels[1].x) * fx,
+            pixels[0].y + (pixels[1].y - pixels[0].y) * fy + (pixels[2].y - pixels[1].y) * fx};
+}
+
+Point TexelQuad::upper(Point t) const {
+    const float fx = (t.x - source.x0) / (source.x1 - source.x0), fy = (t.y - source.y0) / (source.y1 - source.y0);
+    return {pixels[0].x + (pixels[3].x - pixels[0].x) * fx + (pixels[2].x - pixels[3].x) * fy,
+            pixels[0].y + (pixels[3].y - pixels[0].y) * fx + (pixels[2].y - pixels[3].y) * fy};
+}
+
+Point TexelQuad::diagonal(float k) const {
+    return {pixels[0].x + (pixels[2].x - pixels[0].x) * k, pixels[0].y + (pixels[2].y - pixels[0].y) * k};
+}
+
+void appendTexelQuadMesh(const Texture& texture, const TexelQuad& quad, SDL_Color color, const TexelMeshOptions& options,
+                         Mesh& blended, Mesh* opaque) {
+    const TexelRect& source = quad.source;
+    if (source.x1 <= source.x0 || source.y1 <= source.y0 || texture.pixelWidth <= 0 || texture.pixelHeight <= 0) return;
+    const std::vector<CoverageLevel>& levels = texture.coverage.levels;
+    const bool opaqueApart = options.opaqueApart && opaque;
+    // The affine map of the lower triangle stands for the quad's scale in choosing cells.
+    const Point o = quad.lower({source.x0, source.y0}), ex = quad.lower({source.x1, source.y0}),
+                ey = quad.lower({source.x0, source.y1});
+    const float w = source.x1 - source.x0, h = source.y1 - source.y0;
+    const Affine scale{(ex.x - o.x) / w, (ex.y - o.y) / w, (ey.x - o.x) / h, (ey.y - o.y) / h, 0, 0};
+    thread_local Cutting cutting;
+    // The diagonal cuts about one piece in every row in two.
+    constexpr float kQuadTriangleShare = 1.5f;
+    const CoverageLevel* level = nullptr;
+    if (!levels.empty()) {
+        std::vector<TexelCuts::Level>& perLevel =
+            texture.cuts.byRectangle[{source.x0, source.y0, source.x1, source.y1, options.skipClear, opaqueApart}].levels;
+        level = &cheapestLevel(levels, perLevel, cutting, source, scale, options, opaqueApart, kQuadTriangleShare);
+    }
+    cutting.reset(level, source, scale, options, opaqueApart, &quad);
+    const auto c = cutting.costs();
+    if (c.whole == 0) return;
+    const float pixelsPerTexel2 = std::abs(scale.determinant());
+    if (!level || c.whole * pixelsPerTexel2 + 2 * kTrianglePixels <
+                      c.pieces * pixelsPerTexel2 + c.triangles * kQuadTriangleShare * kTrianglePixels)
+        cutting.appendWhole(texture, color, blended);
+    else
+        cutting.appendPieces(texture, color, blended, opaque);
 }
 
 TexelPieces* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
@@ -216,26 +376,9 @@ TexelPieces* appendTexelMesh(const Texture& texture, const TexelRect& source, co
     }
 
     // Finer cells leave out more pixels and cost more triangles: the cheapest grid is kept.
-    std::vector<TexelCuts::Level>& perLevel = entry.levels;
-    if (perLevel.empty()) {
-        TexelMeshOptions anywhere = options;
-        anywhere.screenWidth = anywhere.screenHeight = 0;
-        for (const CoverageLevel& level : levels) {
-            cutting.reset(&level, source, texelToPixels, anywhere, opaqueApart);
-            const auto c = cutting.costs();
-            perLevel.push_back({c.pieces, c.triangles});
-        }
-    }
-    const float pixelsPerTexel = std::sqrt(std::abs(texelToPixels.determinant()));
-    const float pixelsPerTexel2 = pixelsPerTexel * pixelsPerTexel;
-    size_t first = 0;
-    while (first + 1 < levels.size() && static_cast<float>(levels[first].cellSize) * pixelsPerTexel < kMinCellPixels) ++first;
-    size_t best = first;
-    auto cost = [&](size_t i) { return perLevel[i].texels * pixelsPerTexel2 + perLevel[i].triangles * kTrianglePixels; };
-    for (size_t i = first + 1; i < levels.size(); ++i)
-        if (cost(i) < cost(best)) best = i;
-
-    cutting.reset(&levels[best], source, texelToPixels, options, opaqueApart);
+    const CoverageLevel& best = cheapestLevel(levels, entry.levels, cutting, source, texelToPixels, options, opaqueApart, 1);
+    const float pixelsPerTexel2 = std::abs(texelToPixels.determinant());
+    cutting.reset(&best, source, texelToPixels, options, opaqueApart);
     const auto c = cutting.costs();
     TexelPieces& last = entry.last.emplace();
     last.texelToPixels = texelToPixels, last.color = color;

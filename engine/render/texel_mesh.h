@@ -76,9 +76,28 @@ public:
     std::unordered_map<Key, Entry, KeyHash> byRectangle;
 };
 
+// A rectangle of texels drawn onto a quad of pixels as two triangles split along the diagonal from
+// its top-left to its bottom-right corner, each mapping its texels affinely.
+struct TexelQuad {
+    TexelRect source;
+    Point pixels[4];  // top-left, bottom-left, bottom-right, top-right
+
+    // Below zero in the bottom-left triangle, above it in the top-right one.
+    float side(Point t) const;
+    Point lower(Point t) const;
+    Point upper(Point t) const;
+    // The point a fraction k of the way along the diagonal.
+    Point diagonal(float k) const;
+};
+
 // Returns the pieces' record kept with the picture when they are those of its last draw in the
 // same place, else null.
 TexelPieces* appendTexelMesh(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
                              SDL_Color color, const TexelMeshOptions& options, Mesh& blended, Mesh* opaque);
+
+// The same for a rectangle drawn onto a quad (a picture with moved corners), cutting every piece
+// along the quad's diagonal; its pieces are not kept.
+void appendTexelQuadMesh(const Texture& texture, const TexelQuad& quad, SDL_Color color, const TexelMeshOptions& options,
+                         Mesh& blended, Mesh* opaque);
 
 }  // namespace pk

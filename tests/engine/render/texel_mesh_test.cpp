@@ -44,6 +44,12 @@ SDL_Surface* discPicture(int w, int h) {
 struct Fixture : testing_support::ScratchRuntime {
     Fixture() : ScratchRuntime("render") {}
     Renderer& renderer() { return rt->renderer(); }
+    std::shared_ptr<Texture> disc() {
+        SDL_Surface* picture = discPicture(1024, 384);
+        auto texture = renderer().createTexture(picture, 1, "disc");
+        SDL_FreeSurface(picture);
+        return texture;
+    }
 
     // A gradient behind the picture, so that a crack or a missing cell shows.
     void ground() {
@@ -200,9 +206,7 @@ namespace pk {
 // or tinted anew, it is drawn afresh.
 TEST(TexelMesh, PictureThatStaysPutIsDrawnFromACopyWithTheSamePixels) {
     Fixture f;
-    SDL_Surface* disc = discPicture(1024, 384);
-    const auto texture = f.renderer().createTexture(disc, 1, "disc");
-    SDL_FreeSurface(disc);
+    const auto texture = f.disc();
     const TexelRect all{0, 0, 1024, 384};
     auto place = [](float x, float degrees) {
         return Affine::translate(x, 330) * Affine::rotateDeg(degrees) * Affine::scale(2.2f, 2.2f) * Affine::translate(-512, -192);
@@ -235,6 +239,53 @@ TEST(TexelMesh, PictureThatStaysPutIsDrawnFromACopyWithTheSamePixels) {
     EXPECT_GT(largestDifference(moved, tinted), 1) << "the tint is not taken from the untinted copy";
     EXPECT_EQ(f.renderer().screenCopies(), 3);
     for (SDL_Surface* s : {first, moved, movedAgain, tinted, tintedAgain}) SDL_FreeSurface(s);
+}
+
+}  // namespace pk
+
+namespace pk {
+
+// A picture whose corners have moved (a swaying tree) is still drawn cell by cell, cut along the
+// diagonal its two triangles share, with the pixels of the two triangles drawn whole.
+TEST(TexelMesh, QuadWithMovedCornersCutCellByCellMatchesItsTwoTriangles) {
+    Fixture f;
+    const auto texture = f.disc();
+    struct Case {
+        const char* what;
+        TexelRect source;
+        Point pixels[4];  // top-left, bottom-left, bottom-right, top-right
+        SDL_Color color;
+    };
+    const Case cases[] = {
+        {"top corners swayed", {0, 0, 1024, 384}, {{120, 80}, {60, 560}, {900, 560}, {840, 60}}, {255, 255, 255, 255}},
+        // Corners off the pixel grid: a pixel centre exactly on the quad's outline may fall either
+        // way when the outline is made of pieces.
+        {"a kite, tinted", {0, 0, 1024, 384}, {{300.37f, 40.21f}, {40.13f, 420.29f}, {700.41f, 620.17f}, {930.23f, 150.31f}},
+         {255, 200, 120, 255}},
+        {"part of it, half faded, past the edge", {37.5f, 21, 901, 353}, {{-200, 100}, {-90, 600}, {700, 500}, {650, 30}},
+         {255, 255, 255, 140}},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* whole = f.frame([&] {
+            const float tw = float(texture->pixelWidth), th = float(texture->pixelHeight);
+            const Point texels[4] = {{c.source.x0, c.source.y0}, {c.source.x0, c.source.y1},
+                                     {c.source.x1, c.source.y1}, {c.source.x1, c.source.y0}};
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{c.pixels[i].x, c.pixels[i].y}, c.color, {texels[i].x / tw, texels[i].y / th}};
+            static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            f.renderer().drawGeometry(texture.get(), v, kIndices, BlendMode::normal);
+        });
+        const TexelQuad quad{c.source, {c.pixels[0], c.pixels[1], c.pixels[2], c.pixels[3]}};
+        Mesh blended, opaque;
+        TexelMeshOptions options = f.renderer().meshOptions(BlendMode::normal);
+        options.opaqueApart = c.color.a == 255;
+        appendTexelQuadMesh(*texture, quad, c.color, options, blended, &opaque);
+        EXPECT_GT(blended.indices.size() + opaque.indices.size(), 6u) << c.what << ": drawn in pieces";
+        SDL_Surface* cells = f.frame([&] { f.renderer().drawTexelQuad(*texture, quad, c.color, BlendMode::normal); });
+        EXPECT_LE(largestDifference(whole, cells), 2) << c.what;
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(cells);
+    }
 }
 
 }  // namespace pk
