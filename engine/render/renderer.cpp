@@ -229,6 +229,9 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
                                   SDL_Color color, TexelPieces& kept) {
     const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
     TexelCopy& copy = kept.copy;
+    // Through SDL's own software renderer (only the fall-back, far over any budget anyway) the
+    // copies came out with triangles left unfilled.
+    if (software_) return false;
     if (!copy.texture) {
         if (area(opaque_) < kScreenCopyShare * screen) return false;
         // The copy spans every piece (pieces reach past the screen's edges), with a pixel to spare.

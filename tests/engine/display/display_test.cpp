@@ -189,6 +189,35 @@ TEST(Render, BothRenderersDrawLargeTurnedPictures) {
     }
 }
 
+TEST(Render, BothRenderersDrawAStillPictureTheSameFrameAfterFrame) {
+    // A large picture that stays put is drawn from a copy from its second frame on.
+    for (bool software : {false, true}) {
+        Fixture f(960, 640, software);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 560, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    SDL_MapRGBA(s->format, Uint8(x * 3), Uint8(y * 2), Uint8(x + y), 255);
+        IMG_SavePNG(s, (f.dir / "res" / "still.png").c_str());
+        SDL_FreeSurface(s);
+        auto img = newImage(&f.rt->stage(), "still.png");
+        img->x = 480, img->y = 320;
+        auto frame = [&] {
+            f.draw();
+            return f.rt->renderer().readFrame();
+        };
+        SDL_Surface* first = frame();
+        SDL_Surface* second = frame();
+        SDL_Surface* third = frame();
+        int worst = 0;
+        for (SDL_Surface* later : {second, third})
+            for (int i = 0; i < first->h * first->pitch; ++i)
+                worst = std::max(worst, std::abs(static_cast<const Uint8*>(first->pixels)[i] - static_cast<const Uint8*>(later->pixels)[i]));
+        EXPECT_LE(worst, 1) << (software ? "software" : "accelerated");
+        for (SDL_Surface* frame : {first, second, third}) SDL_FreeSurface(frame);
+    }
+}
+
 TEST(Sheets, BrokenOrMissingInputsAreReportedOnce) {
     Fixture f;
     std::ofstream(f.dir / "res" / "bad.json") << "{ not json";
