@@ -227,13 +227,13 @@ constexpr float kScreenCopyShare = 0.25f;
 
 bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
                                   SDL_Color color, TexelPieces& kept) {
-    const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
     TexelCopy& copy = kept.copy;
-    // Through SDL's own software renderer (only the fall-back, far over any budget anyway) the
-    // copies came out with triangles left unfilled.
-    if (software_) return false;
-    if (!copy.texture) {
-        if (area(opaque_) < kScreenCopyShare * screen) return false;
+    if (!copy.texture && !copy.refused) {
+        copy.refused = true;
+        const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
+        // Through SDL's own software renderer (only the fall-back, far over any budget anyway) the
+        // copies came out with triangles left unfilled.
+        if (software_ || area(opaque_) < kScreenCopyShare * screen) return false;
         // The copy spans every piece (pieces reach past the screen's edges), with a pixel to spare.
         Bounds b;
         for (const SDL_Vertex& v : opaque_.vertices) b.add(Point{v.position.x, v.position.y});
@@ -261,18 +261,18 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
         SDL_SetRenderTarget(renderer_, target_);
         // A change of target resets the clip.
         SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
-        copy = {std::shared_ptr<SDL_Texture>(target, SDL_DestroyTexture), x, y, w, h};
+        // The same triangles, each pixel taking the copy's pixel under its centre.
+        copy.vertices.clear();
+        for (const SDL_Vertex& v : opaque_.vertices)
+            copy.vertices.push_back(SDL_Vertex{v.position, {255, 255, 255, 255},
+                                               {(v.position.x - static_cast<float>(x)) / static_cast<float>(w),
+                                                (v.position.y - static_cast<float>(y)) / static_cast<float>(h)}});
+        copy.texture.reset(target, SDL_DestroyTexture);
+        copy.refused = false;
         ++screenCopies_;
     }
-    // The same triangles, each pixel taking the copy's pixel under its centre.
-    fromCopy_.vertices.resize(opaque_.vertices.size());
-    for (size_t i = 0; i < opaque_.vertices.size(); ++i) {
-        const SDL_FPoint p = opaque_.vertices[i].position;
-        fromCopy_.vertices[i] = SDL_Vertex{p, {255, 255, 255, 255},
-                                           {(p.x - static_cast<float>(copy.x)) / static_cast<float>(copy.w),
-                                            (p.y - static_cast<float>(copy.y)) / static_cast<float>(copy.h)}};
-    }
-    submit(copy.texture.get(), fromCopy_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    if (!copy.texture) return false;
+    submit(copy.texture.get(), copy.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
     return true;
 }
 

@@ -110,7 +110,7 @@ private:
     bool software_ = false;
     int drawCalls_ = 0, screenCopies_ = 0;
     std::optional<SDL_Rect> clip_;  // in pixels
-    Mesh blended_, opaque_, fromCopy_;
+    Mesh blended_, opaque_;
 };
 
 }  // namespace pk

@@ -35,11 +35,12 @@ struct TexelMeshOptions {
     float screenWidth = 0, screenHeight = 0;  // pieces wholly outside are left out (0: no culling)
 };
 
-// A rectangle of a picture as drawn into a picture of its own, whose pixel (0, 0) is the screen's
-// pixel (x, y) (made and used by the renderer).
+// A rectangle of a picture as drawn into a picture of its own at its place on screen, with the
+// opaque pieces' vertices that draw from it (made and used by the renderer).
 struct TexelCopy {
     std::shared_ptr<SDL_Texture> texture;
-    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<SDL_Vertex> vertices;
+    bool refused = false;  // the pieces cover too little for a copy to pay, or it could not be made
 };
 
 // The pieces a rectangle of a picture was last drawn in, and where.
