@@ -258,9 +258,14 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
         }
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         submit(texture.sdl, quad, kIndices, SDL_BLENDMODE_NONE);
+        SDL_Texture* still = stillCopyOfTarget(w, h);
         SDL_SetRenderTarget(renderer_, target_);
         // A change of target resets the clip.
         SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
+        if (still) {
+            SDL_DestroyTexture(target);
+            target = still;
+        }
         // The same triangles, each pixel taking the copy's pixel under its centre.
         copy.vertices.clear();
         for (const SDL_Vertex& v : opaque_.vertices)
@@ -274,6 +279,23 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
     if (!copy.texture) return false;
     submit(copy.texture.get(), copy.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
     return true;
+}
+
+SDL_Texture* Renderer::stillCopyOfTarget(int w, int h) {
+    // A software OpenGL finishes everything drawn so far before it samples a texture that can be
+    // drawn into, which would split every later frame in two; a plain texture it samples at once.
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels) return nullptr;
+    SDL_Texture* still = nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0)
+        still = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (still && SDL_UpdateTexture(still, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(still);
+        still = nullptr;
+    }
+    SDL_FreeSurface(pixels);
+    if (still) SDL_SetTextureScaleMode(still, SDL_ScaleModeNearest);
+    return still;
 }
 
 Uint32 Renderer::uploadFormat() const {

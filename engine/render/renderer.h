@@ -102,6 +102,8 @@ private:
     // cover too little of the screen for a copy to pay.
     bool drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
                             SDL_Color color, TexelPieces& kept);
+    // The current target's w x h pixels as a texture that is only ever drawn from; null on failure.
+    SDL_Texture* stillCopyOfTarget(int w, int h);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
