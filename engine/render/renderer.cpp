@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace pk {
@@ -24,6 +25,23 @@ Letterbox computeLetterbox(int pixelWidth, int pixelHeight, float contentWidth, 
 }
 
 namespace {
+
+// Once this share of a screen's pixels has been drawn since the driver last had the drawing, the
+// rest waits no longer: a software OpenGL only starts filling pixels when it is handed the drawing,
+// and then fills them on its own threads while this one goes on with the frame.
+constexpr float kHandOverShare = 1.0f;
+
+// Pixels the triangles cover, counting overlaps twice.
+float area(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+    const size_t n = indices.empty() ? vertices.size() : indices.size();
+    auto at = [&](size_t i) { return vertices[indices.empty() ? i : static_cast<size_t>(indices[i])].position; };
+    float sum = 0;
+    for (size_t i = 0; i + 2 < n; i += 3) {
+        const SDL_FPoint a = at(i), b = at(i + 1), c = at(i + 2);
+        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return sum;
+}
 
 SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
     auto mix = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p + q + 1) / 2); };
@@ -55,7 +73,11 @@ void subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, st
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (info.name && std::string_view(info.name).starts_with("opengl"))
+            glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -81,6 +103,7 @@ void Renderer::setScreenSize(int pixelWidth, int pixelHeight) {
 
 void Renderer::beginFrame() {
     drawCalls_ = 0;
+    unsentPixels_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -149,6 +172,13 @@ void Renderer::submit(SDL_Texture* tex, std::span<const SDL_Vertex> vertices, st
                            indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
     }
     ++drawCalls_;
+    unsentPixels_ += area(vertices, indices);
+    const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
+    if (glFlush_ && unsentPixels_ >= kHandOverShare * screen) {
+        SDL_RenderFlush(renderer_);
+        glFlush_();
+        unsentPixels_ = 0;
+    }
 }
 
 TexelMeshOptions Renderer::meshOptions(BlendMode blend) const {
@@ -207,15 +237,6 @@ void Renderer::drawTexelQuad(const Texture& texture, const TexelQuad& quad, SDL_
 
 namespace {
 
-float area(const Mesh& mesh) {
-    float sum = 0;
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const SDL_FPoint a = mesh.vertices[size_t(mesh.indices[i])].position, b = mesh.vertices[size_t(mesh.indices[i + 1])].position,
-                         c = mesh.vertices[size_t(mesh.indices[i + 2])].position;
-        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-    }
-    return sum;
-}
 
 // A picture that stays put and covers at least this share of the screen with opaque pieces has
 // them drawn from a copy made at its place on screen: sampling the copy's pixel under each
@@ -233,7 +254,7 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
         const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
         // Through SDL's own software renderer (only the fall-back, far over any budget anyway) the
         // copies came out with triangles left unfilled.
-        if (software_ || area(opaque_) < kScreenCopyShare * screen) return false;
+        if (software_ || area(opaque_.vertices, opaque_.indices) < kScreenCopyShare * screen) return false;
         // The copy spans every piece (pieces reach past the screen's edges), with a pixel to spare.
         Bounds b;
         for (const SDL_Vertex& v : opaque_.vertices) b.add(Point{v.position.x, v.position.y});

@@ -111,6 +111,8 @@ private:
     Affine contentToPixels_;
     bool software_ = false;
     int drawCalls_ = 0, screenCopies_ = 0;
+    void (*glFlush_)() = nullptr;  // when an OpenGL renderer draws
+    float unsentPixels_ = 0;       // drawn this frame since the driver last had the drawing
     std::optional<SDL_Rect> clip_;  // in pixels
     Mesh blended_, opaque_;
 };
