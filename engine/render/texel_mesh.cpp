@@ -14,8 +14,9 @@ namespace {
 // No cells finer than this many pixels on screen are tried.
 constexpr float kMinCellPixels = 12;
 // What one more triangle costs the rasteriser's setup, in pixels of fill (measured at 1920 x 1080
-// with every core drawing): pieces are cut only where the pixels they leave out pay for them.
-constexpr float kTrianglePixels = 1024;
+// with every core drawing, the drawing handed over a screen at a time so that setting up triangles
+// overlaps filling): pieces are cut only where the pixels they leave out pay for them.
+constexpr float kTrianglePixels = 512;
 
 // The source rectangle over one grid of cells, as bands of rows cut into runs of one kind.
 class Cutting {
