@@ -38,6 +38,7 @@ struct Bounds {
     bool contains(Point p) const { return !empty && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
     float width() const { return empty ? 0 : xMax - xMin; }
     float height() const { return empty ? 0 : yMax - yMin; }
+    bool operator==(const Bounds&) const = default;
 };
 
 // Colour with channels from 0 to 1.

@@ -104,9 +104,15 @@ void DisplayObject::render(const DrawContext& parentContext) const {
     // Faded below half a step of 8-bit opacity, a picture changes no pixel (multiplying ignores
     // opacity), yet a full-screen one still costs a full screen of blending.
     if (ctx.alpha * 255.0f < 0.5f && blend != BlendMode::multiply && !dynamic_cast<const Group*>(this)) return;
-    if (drawClip) ctx.renderer.setClip(&*drawClip);
-    draw(ctx);
-    if (drawClip) ctx.renderer.setClip(nullptr);
+    if (drawClips.empty()) {
+        draw(ctx);
+        return;
+    }
+    for (const Bounds& clip : drawClips) {
+        ctx.renderer.setClip(&clip);
+        draw(ctx);
+    }
+    ctx.renderer.setClip(nullptr);
 }
 
 void Group::insert(std::shared_ptr<DisplayObject> child) { insert(numChildren(), std::move(child)); }

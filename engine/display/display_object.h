@@ -3,7 +3,6 @@
 // pointers; timers and transitions hold them weakly, so removing an object silences them.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,10 +60,11 @@ public:
     float alpha = 1;
     float anchorX, anchorY;
     bool visible = true;
-    // A stage rectangle outside which nothing of this object is drawn, for a part known to be
-    // covered by what is drawn later: a fill-bound renderer then spends nothing on it. Not nested:
+    // Stage rectangles outside which nothing of this object is drawn, for parts known to be
+    // covered by what is drawn later: a fill-bound renderer then spends nothing on them. The
+    // object is drawn once within each, so they must not overlap; none means no clip. Not nested:
     // the children of a clipped group must not clip themselves.
-    std::optional<Bounds> drawClip;
+    std::vector<Bounds> drawClips;
     bool hitTestable = false;  // takes touches even while invisible or fully transparent
     BlendMode blend = BlendMode::normal;
     TouchHandler onTouch;

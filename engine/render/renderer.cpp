@@ -116,10 +116,11 @@ void Renderer::setClip(const Bounds* content) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
+    // The pixels whose centres lie inside: rectangles that share an edge share no pixel.
     const Point a = contentToPixels_.apply({content->xMin, content->yMin});
     const Point b = contentToPixels_.apply({content->xMax, content->yMax});
-    const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))), y0 = static_cast<int>(std::floor(std::min(a.y, b.y)));
-    const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+    const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
     clip_ = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &*clip_);
 }
@@ -172,7 +173,8 @@ void Renderer::submit(SDL_Texture* tex, std::span<const SDL_Vertex> vertices, st
                            indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
     }
     ++drawCalls_;
-    unsentPixels_ += area(vertices, indices);
+    const float drawn = area(vertices, indices);
+    unsentPixels_ += clip_ ? std::min(drawn, static_cast<float>(clip_->w) * static_cast<float>(clip_->h)) : drawn;
     const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
     if (glFlush_ && unsentPixels_ >= kHandOverShare * screen) {
         SDL_RenderFlush(renderer_);

@@ -95,18 +95,16 @@ TextureCoverage measureCoverage(SDL_Surface* surface, int cellSize) {
     return coverage;
 }
 
-std::optional<int> TextureCoverage::opaqueFromTexelRow() const {
-    if (!measured()) return std::nullopt;
+std::vector<int> TextureCoverage::opaqueFromTexelRows() const {
+    if (!measured()) return {};
     const CoverageLevel& level = levels.front();
-    auto opaqueRow = [&](int row) {
-        for (int column = 0; column < level.columns; ++column)
-            if (level.at(column, row) != CellKind::opaque) return false;
-        return true;
-    };
-    int first = level.rows;
-    while (first > 0 && opaqueRow(first - 1)) --first;
-    if (first == level.rows) return std::nullopt;
-    return first * level.cellSize;
+    std::vector<int> rows(static_cast<size_t>(level.columns));
+    for (int column = 0; column < level.columns; ++column) {
+        int first = level.rows;
+        while (first > 0 && level.at(column, first - 1) == CellKind::opaque) --first;
+        rows[static_cast<size_t>(column)] = first * level.cellSize;
+    }
+    return rows;
 }
 
 }  // namespace pk

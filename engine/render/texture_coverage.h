@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace pk {
@@ -34,9 +33,10 @@ struct TextureCoverage {
     SDL_Color colour{};
 
     bool measured() const { return !levels.empty(); }
-    // The first texel row from which the picture is opaque all the way across and down to its
-    // bottom; none when its last row of cells is not.
-    std::optional<int> opaqueFromTexelRow() const;
+    // For each column of the finest cells, the first texel row from which that column is opaque
+    // down to the picture's bottom (rows x cell size where its last cell is not). Empty when not
+    // measured.
+    std::vector<int> opaqueFromTexelRows() const;
 };
 
 // A cell is judged together with a one-texel margin around it: linear filtering near its edge

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <vector>
 
 #include "engine/anim/timers.h"
 #include "engine/core/runtime.h"
@@ -140,20 +140,44 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
     p.createType("Splash", splash);
 }
 
-// The visible area above the first texel row from which the picture is opaque all the way across
-// and down to its bottom, or nothing when the picture leaves a side or the bottom of the visible
-// area open, or has no such rows.
-std::optional<pk::Bounds> aboveOpaqueRows(const pk::Image& picture, const Globals& g) {
+// Bands of the visible area this wide (content units) each follow the picture's outline.
+constexpr float kClipBandWidth = 96;
+
+// The visible area above the picture's opaque parts, as bands across it: each band reaches down
+// to where every column of the picture's cells under it is opaque to the picture's bottom (all the
+// way down where the picture leaves the band open). None when the picture leaves the bottom of the
+// visible area open, is turned or is a sheet frame.
+std::vector<pk::Bounds> aboveOpaqueParts(const pk::Image& picture, const Globals& g) {
     const auto& texture = picture.texture();
-    if (!texture || picture.sheet() || picture.rotation != 0) return std::nullopt;
+    if (!texture || picture.sheet() || picture.rotation != 0) return {};
     const pk::Bounds b = picture.contentBounds();
-    const std::optional<int> first = texture->coverage.opaqueFromTexelRow();
-    if (!first || b.xMin > g.leftX || b.xMax < g.rightX || b.yMax < g.bottomY) return std::nullopt;
-    const float fraction = static_cast<float>(*first) / static_cast<float>(texture->pixelHeight);
-    pk::Bounds clip;
-    clip.add(pk::Point{g.leftX, g.topY});
-    clip.add(pk::Point{g.rightX, std::max(g.topY, b.yMin + fraction * (b.yMax - b.yMin))});
-    return clip;
+    const std::vector<int> opaqueFrom = texture->coverage.opaqueFromTexelRows();
+    if (opaqueFrom.empty() || b.yMax < g.bottomY) return {};
+    const float cellWidth = static_cast<float>(texture->coverage.levels.front().cellSize) * (b.xMax - b.xMin) /
+                            static_cast<float>(texture->pixelWidth);
+    const float texelHeight = (b.yMax - b.yMin) / static_cast<float>(texture->pixelHeight);
+    const int lastColumn = static_cast<int>(opaqueFrom.size()) - 1;
+    std::vector<pk::Bounds> bands;
+    for (float x0 = g.leftX; x0 < g.rightX; x0 += kClipBandWidth) {
+        const float x1 = std::min(g.rightX, x0 + kClipBandWidth);
+        float bottom = g.bottomY;
+        if (x0 >= b.xMin && x1 <= b.xMax) {
+            const int first = std::clamp(static_cast<int>(std::floor((x0 - b.xMin) / cellWidth)), 0, lastColumn);
+            const int last = std::clamp(static_cast<int>(std::ceil((x1 - b.xMin) / cellWidth)) - 1, first, lastColumn);
+            const int row = *std::max_element(opaqueFrom.begin() + first, opaqueFrom.begin() + last + 1);
+            bottom = std::clamp(b.yMin + static_cast<float>(row) * texelHeight, g.topY, g.bottomY);
+        }
+        if (bottom <= g.topY) continue;
+        if (!bands.empty() && bands.back().xMax == x0 && bands.back().yMax == bottom) {
+            bands.back().xMax = x1;
+            continue;
+        }
+        pk::Bounds band;
+        band.add(pk::Point{x0, g.topY});
+        band.add(pk::Point{x1, bottom});
+        bands.push_back(band);
+    }
+    return bands;
 }
 
 }  // namespace
@@ -232,11 +256,10 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     if (auto e4 = particles().emitter("E4")) e4->toFront();
 
     flash2 = fullScreenFlash(weather, "flash2");
-    // The sky and the flash behind the garden show only where the garden picture lets them
-    // through: drawing stops at the garden's opaque rows, which would hide the rest (on a
-    // fill-bound renderer, a fifth of a screen of pixels every frame and half a screen more
-    // after every thunderclap).
-    bgSky->drawClip = flash->drawClip = aboveOpaqueRows(*bg, g);
+    // The sky and the flash behind the garden are drawn only where the garden picture lets them
+    // through: above its opaque parts, which would hide the rest (on a fill-bound renderer, a
+    // third of a screen of pixels every frame and two thirds more after every thunderclap).
+    bgSky->drawClips = flash->drawClips = aboveOpaqueParts(*bg, g);
 }
 
 void Garden::attachTouchHandlers() {

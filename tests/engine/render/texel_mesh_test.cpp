@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 
 #include "engine/render/renderer.h"
 #include "engine/render/texture_coverage.h"
@@ -155,19 +154,19 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
         int texelX, texelY;  // one texel of the other kind, or -1
         std::vector<CellKind> expected;  // 3 x 2 cells of 32 texels over a 70 x 40 picture
         std::vector<CellKind> coarser;   // 2 x 1 cells of 64 texels
-        std::optional<int> opaqueFrom;   // texel row from which every row of cells is opaque
+        std::vector<int> opaqueFrom;     // per column, the texel row from which it is opaque (64: not)
     };
     using K = CellKind;
     const Case cases[] = {
-        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}, {K::clear, K::clear}, std::nullopt},
-        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::opaque, K::opaque}, 0},
+        {"all transparent", kClear, -1, -1, {K::clear, K::clear, K::clear, K::clear, K::clear, K::clear}, {K::clear, K::clear}, {64, 64, 64}},
+        {"all opaque", kOpaque, -1, -1, {K::opaque, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::opaque, K::opaque}, {0, 0, 0}},
         // The first texel of the second column is within the margin of the first.
-        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}, {K::mixed, K::clear}, std::nullopt},
+        {"one opaque texel", kClear, 32, 5, {K::mixed, K::mixed, K::clear, K::clear, K::clear, K::clear}, {K::mixed, K::clear}, {64, 64, 64}},
         // A corner texel is in the margin of the three cells diagonal and beside it.
-        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}, {K::mixed, K::opaque}, std::nullopt},
+        {"one transparent texel", kOpaque, 31, 31, {K::mixed, K::mixed, K::opaque, K::mixed, K::mixed, K::opaque}, {K::mixed, K::opaque}, {64, 64, 0}},
         {"a transparent texel in the top row of cells", kOpaque, 5, 5,
-         {K::mixed, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::mixed, K::opaque}, 32},
-        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}, {K::clear, K::mixed}, std::nullopt},
+         {K::mixed, K::opaque, K::opaque, K::opaque, K::opaque, K::opaque}, {K::mixed, K::opaque}, {32, 0, 0}},
+        {"the last texel, in a cell cut short", kClear, 69, 39, {K::clear, K::clear, K::clear, K::clear, K::clear, K::mixed}, {K::clear, K::mixed}, {64, 64, 64}},
     };
     for (const Case& c : cases) {
         SDL_Surface* s = blankPicture(70, 40, c.ground);
@@ -182,7 +181,7 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
         EXPECT_EQ(coverage.levels[1].cells, c.coarser) << c.what;
         ASSERT_EQ(coverage.levels[2].cells.size(), 1u) << c.what;
         EXPECT_EQ(coverage.uniform, c.texelX < 0) << c.what;
-        EXPECT_EQ(coverage.opaqueFromTexelRow(), c.opaqueFrom) << c.what;
+        EXPECT_EQ(coverage.opaqueFromTexelRows(), c.opaqueFrom) << c.what;
     }
 
     // A picture without an alpha channel is opaque throughout, whatever its layout.

@@ -313,27 +313,46 @@ TEST_F(Song2, SceneryAnswersTaps) {
     EXPECT_EQ(app.find("flash2")->alpha, 0);
 }
 
-TEST_F(Song2, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGardenLetsThemThrough) {
-    const auto cloud = app.find("cloud");
-    app.tap(cloud->x - 60, cloud->y + 40);
-    const auto flash = app.find("flash"), sky = app.find("bgSky");
-    ASSERT_GT(flash->alpha, 0.4f);
-    ASSERT_TRUE(flash->drawClip && sky->drawClip);
-    EXPECT_LT(flash->drawClip->yMax, game::globals().bottomY - 200) << "most of the flash is left out";
-    EXPECT_LT(sky->drawClip->yMax, sky->contentBounds().yMax) << "the sky's lowest rows are left out";
-    pk::Renderer& renderer = app.rt().renderer();
-    auto frame = [&] {
-        renderer.beginFrame();
-        app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
-        SDL_Surface* s = renderer.readFrame();
-        std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
-        SDL_FreeSurface(s);
-        return bytes;
-    };
-    const std::vector<Uint8> clipped = frame();
-    flash->drawClip.reset();
-    sky->drawClip.reset();
-    EXPECT_TRUE(frame() == clipped) << "the garden hides everything left out";
+// At 1334 x 750 the bands' edges fall between pixels; 1920 x 1080 draws the larger pictures.
+TEST(Song2OnOtherScreens, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGardenLetsThemThrough) {
+    for (const auto& [width, height] : {std::pair{1334, 750}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TestApp app({.width = width, .height = height});
+        app.bootToMenu();
+        app.advance(1500);
+        app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+        app.advance(1500);
+        const auto cloud = app.find("cloud");
+        app.tap(cloud->x - 60, cloud->y + 40);
+        const auto flash = app.find("flash"), sky = app.find("bgSky");
+        ASSERT_GT(flash->alpha, 0.4f);
+        ASSERT_GT(flash->drawClips.size(), 1u);
+        EXPECT_EQ(flash->drawClips, sky->drawClips);
+        // Within the visible width, the bands hold less than 60% of the sky: the house, the hills
+        // and the fence hide the rest.
+        const game::Globals& g = game::globals();
+        const pk::Bounds skyBounds = sky->contentBounds();
+        float kept = 0;
+        for (const pk::Bounds& band : sky->drawClips) {
+            EXPECT_LT(band.yMax, g.bottomY - 200) << "most of the flash is left out";
+            kept += band.width() * (std::min(band.yMax, skyBounds.yMax) - band.yMin);
+        }
+        EXPECT_LT(kept, 0.6f * (g.rightX - g.leftX) * (skyBounds.yMax - g.topY));
+        pk::Renderer& renderer = app.rt().renderer();
+        auto frame = [&] {
+            renderer.beginFrame();
+            app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+            SDL_Surface* s = renderer.readFrame();
+            std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
+            SDL_FreeSurface(s);
+            return bytes;
+        };
+        frame();  // the still pictures are copied in the frame after their first (within a level of 255)
+        const std::vector<Uint8> clipped = frame();
+        flash->drawClips.clear();
+        sky->drawClips.clear();
+        EXPECT_TRUE(frame() == clipped) << "the garden hides everything left out";
+    }
 }
 
 TEST_F(Song2, TappedAntReactsOnceAndIsTouchableAgain) {
