@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/anim/ease.h"
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
@@ -209,6 +213,11 @@ void SceneManager::update(double nowMs) {
     if (dying_.empty()) return;
     dying_.clear();
     runtime_.textures().releaseUnused();
+    // Hand the freed memory back to the system (a song's pictures and sounds are tens of MB), so
+    // that a tour's peak is one song's, not the sum of what the heap kept.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace pk
