@@ -31,6 +31,9 @@ namespace {
 // and then fills them on its own threads while this one goes on with the frame.
 constexpr float kHandOverShare = 1.0f;
 
+// p x q / 255, rounded.
+Uint8 times(Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); }
+
 // Pixels the triangles cover, counting overlaps twice.
 float area(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
     const size_t n = indices.empty() ? vertices.size() : indices.size();
@@ -75,8 +78,11 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (info.name && std::string_view(info.name).starts_with("opengl"))
+        if (info.name && std::string_view(info.name).starts_with("opengl")) {
             glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+            premultipliedBlend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                                             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -148,10 +154,20 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
                             std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
     SDL_BlendMode mode = sdlBlend(blend);
-    // Opaque untextured fills need no blending, which the software renderer does per pixel.
+    const Uint8 alpha = vertices.front().color.a;
     if (!texture && blend == BlendMode::normal &&
-        std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; }))
-        mode = SDL_BLENDMODE_NONE;
+        std::all_of(vertices.begin(), vertices.end(), [&](const SDL_Vertex& v) { return v.color.a == alpha; })) {
+        // Opaque untextured fills need no blending, which the software renderer does per pixel.
+        if (alpha == 255) mode = SDL_BLENDMODE_NONE;
+        // A translucent fill of one opacity goes in with its colour already multiplied by it: the
+        // software OpenGL then fills it about a sixth faster (song 2's full-screen flash).
+        if (alpha < 255 && premultipliedBlend_) {
+            premultiplied_.assign(vertices.begin(), vertices.end());
+            for (SDL_Vertex& v : premultiplied_) v.color = {times(v.color.r, alpha), times(v.color.g, alpha), times(v.color.b, alpha), alpha};
+            submit(nullptr, premultiplied_, indices, *premultipliedBlend_);
+            return;
+        }
+    }
     submit(texture ? texture->sdl : nullptr, vertices, indices, mode);
 }
 
@@ -195,7 +211,6 @@ TexelMeshOptions Renderer::meshOptions(BlendMode blend) const {
 void Renderer::fillInColourOf(const Texture& texture, const Point (&pixels)[4], SDL_Color color, BlendMode blend) {
     const SDL_Color* one = &texture.coverage.colour;
     // Sampling costs most of a textured pixel; a picture of one colour needs none.
-    auto times = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p * q + 127) / 255); };
     const SDL_Color c{times(color.r, one->r), times(color.g, one->g), times(color.b, one->b), times(color.a, one->a)};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, {0, 0}};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/texel_mesh.h"
@@ -113,6 +114,8 @@ private:
     int drawCalls_ = 0, screenCopies_ = 0;
     void (*glFlush_)() = nullptr;  // when an OpenGL renderer draws
     float unsentPixels_ = 0;       // drawn this frame since the driver last had the drawing
+    std::optional<SDL_BlendMode> premultipliedBlend_;  // where the renderer takes custom blending
+    std::vector<SDL_Vertex> premultiplied_;
     std::optional<SDL_Rect> clip_;  // in pixels
     Mesh blended_, opaque_;
 };

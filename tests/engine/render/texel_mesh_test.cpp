@@ -199,6 +199,36 @@ TEST(TextureCoverage, CellsAreJudgedWithTheirFilteringMargin) {
 
 namespace pk {
 
+// A translucent fill of one opacity (sent with its colour premultiplied) gives the same pixels as
+// blending its colour over what lies below.
+TEST(Render, TranslucentFillBlendsItsColourOverWhatLiesBelow) {
+    Fixture f;
+    struct Case {
+        SDL_Color below, fill;
+    };
+    const Case cases[] = {{{10, 200, 30, 255}, {246, 248, 255, 100}}, {{250, 250, 250, 255}, {0, 40, 90, 1}}, {{0, 0, 0, 255}, {255, 128, 7, 254}}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    auto quad = [&](SDL_Color c) {
+        const SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}}, {{0, 640}, c, {0, 0}}, {{960, 640}, c, {0, 0}}, {{960, 0}, c, {0, 0}}};
+        f.renderer().drawGeometry(nullptr, v, kIndices, BlendMode::normal);
+    };
+    for (const Case& c : cases) {
+        f.renderer().beginFrame();
+        quad(c.below);
+        quad(c.fill);
+        SDL_Surface* frame = f.renderer().readFrame();
+        ASSERT_NE(frame, nullptr);
+        const Uint8* p = static_cast<const Uint8*>(frame->pixels) + (frame->h / 2) * frame->pitch + (frame->w / 2) * 4;
+        const Uint8 want[3] = {c.below.r, c.below.g, c.below.b}, fill[3] = {c.fill.r, c.fill.g, c.fill.b};
+        for (int k = 0; k < 3; ++k) {
+            const double expected = (fill[k] * c.fill.a + want[k] * (255.0 - c.fill.a)) / 255.0;
+            EXPECT_NEAR(p[k], expected, 1.0) << "channel " << k << " of a fill at alpha " << int(c.fill.a);
+        }
+        EXPECT_EQ(p[3], 255) << "the frame stays opaque";
+        SDL_FreeSurface(frame);
+    }
+}
+
 // A large picture that stays put is drawn from a copy from its second frame on, with the pixels of
 // before (within the one level of 255 that the copy's second pass through the rasteriser's colour
 // multiply may round away): turned, reaching past the screen's edges, clipped, and tinted; moved
