@@ -189,10 +189,11 @@ void Renderer::submit(SDL_Texture* tex, std::span<const SDL_Vertex> vertices, st
                            indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
     }
     ++drawCalls_;
+    if (!glFlush_) return;
     const float drawn = area(vertices, indices);
     unsentPixels_ += clip_ ? std::min(drawn, static_cast<float>(clip_->w) * static_cast<float>(clip_->h)) : drawn;
     const float screen = static_cast<float>(letterbox_.pixelWidth) * static_cast<float>(letterbox_.pixelHeight);
-    if (glFlush_ && unsentPixels_ >= kHandOverShare * screen) {
+    if (unsentPixels_ >= kHandOverShare * screen) {
         SDL_RenderFlush(renderer_);
         glFlush_();
         unsentPixels_ = 0;
@@ -227,15 +228,23 @@ void Renderer::drawTexels(const Texture& texture, const TexelRect& source, const
         fillInColourOf(texture, pixels, color, blend);
         return;
     }
+    TexelPieces* same = appendTexelMesh(texture, source, texelToPixels, color, pieceOptions(blend, color), blended_, &opaque_);
+    const bool copied = !opaque_.empty() && same && drawOpaqueFromCopy(texture, source, texelToPixels, color, *same);
+    submitPieces(texture, blend, copied);
+}
+
+TexelMeshOptions Renderer::pieceOptions(BlendMode blend, SDL_Color color) const {
     TexelMeshOptions options = meshOptions(blend);
     // At full opacity a fully opaque texel gives the same pixel blended or not.
     options.opaqueApart = blend == BlendMode::normal && color.a == 255;
+    return options;
+}
+
+void Renderer::submitPieces(const Texture& texture, BlendMode blend, bool opaqueDrawn) {
+    if (!opaque_.empty() && !opaqueDrawn) submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
+    if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
     blended_.clear();
     opaque_.clear();
-    TexelPieces* same = appendTexelMesh(texture, source, texelToPixels, color, options, blended_, &opaque_);
-    if (!opaque_.empty() && !(same && drawOpaqueFromCopy(texture, source, texelToPixels, color, *same)))
-        submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
-    if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
 }
 
 void Renderer::drawTexelQuad(const Texture& texture, const TexelQuad& quad, SDL_Color color, BlendMode blend) {
@@ -243,17 +252,11 @@ void Renderer::drawTexelQuad(const Texture& texture, const TexelQuad& quad, SDL_
         fillInColourOf(texture, quad.pixels, color, blend);
         return;
     }
-    TexelMeshOptions options = meshOptions(blend);
-    options.opaqueApart = blend == BlendMode::normal && color.a == 255;
-    blended_.clear();
-    opaque_.clear();
-    appendTexelQuadMesh(texture, quad, color, options, blended_, &opaque_);
-    if (!opaque_.empty()) submit(texture.sdl, opaque_.vertices, opaque_.indices, SDL_BLENDMODE_NONE);
-    if (!blended_.empty()) submit(texture.sdl, blended_.vertices, blended_.indices, sdlBlend(blend));
+    appendTexelQuadMesh(texture, quad, color, pieceOptions(blend, color), blended_, &opaque_);
+    submitPieces(texture, blend, false);
 }
 
 namespace {
-
 
 // A picture that stays put and covers at least this share of the screen with opaque pieces has
 // them drawn from a copy made at its place on screen: sampling the copy's pixel under each

@@ -99,6 +99,10 @@ private:
     void fillInColourOf(const Texture& texture, const Point (&pixels)[4], SDL_Color color, BlendMode blend);
     void submit(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                 SDL_BlendMode mode);
+    // meshOptions, with opaque cells apart where that gives the same pixels.
+    TexelMeshOptions pieceOptions(BlendMode blend, SDL_Color color) const;
+    // Sends the pieces in opaque_ (unless already drawn) and blended_, and empties both.
+    void submitPieces(const Texture& texture, BlendMode blend, bool opaqueDrawn);
     // Draws opaque_ from the copy kept with `kept`, making the copy first; false when the pieces
     // cover too little of the screen for a copy to pay.
     bool drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
