@@ -307,6 +307,8 @@ void Audio::start(Channel& channel, int64_t frame) {
     }
     applyGain(channel);
     alSourcePlay(channel.source);
+    if (paused_)
+        alSourcePause(channel.source);
 }
 
 void Audio::refill(Channel& channel) {
@@ -406,19 +408,41 @@ void Audio::update(double dtMs) {
             const double exact = std::max(dtMs, 0.0) * AudioDevice::kRate / 1000.0 + frameRemainder_;
             int64_t frames = int64_t(std::floor(exact));
             frameRemainder_ = exact - double(frames);
-            if (frames == 0)
+            if (frames == 0 && !paused_)
                 service(0);
             while (frames > 0) {
                 const int64_t slice = std::min(frames, kMixSliceFrames);
                 device_.render(int(slice));
-                service(double(slice) * 1000.0 / AudioDevice::kRate);
+                if (!paused_)
+                    service(double(slice) * 1000.0 / AudioDevice::kRate);
                 frames -= slice;
             }
-        } else {
+        } else if (!paused_) {
             service(dtMs);
         }
     }
-    deliverNotices();
+    if (!paused_)
+        deliverNotices();
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (!device_.ok())
+        return;
+    device_.makeCurrent();
+    // Only sources that were playing are paused, so a resume restarts none that had ended.
+    for (auto& slot : channels_) {
+        if (!slot->active)
+            continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(slot->source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING)
+            alSourcePause(slot->source);
+        else if (!paused && state == AL_PAUSED)
+            alSourcePlay(slot->source);
+    }
 }
 
 void Audio::service(double dtMs) {

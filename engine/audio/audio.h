@@ -117,6 +117,11 @@ public:
 
     ChannelInfo channelInfo(int channel) const;
 
+    // Paused, every playing channel holds its place and fades stand still; a loopback device
+    // goes on mixing (silence), as a real device does. Resuming plays on from where each was.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
 private:
     struct Sound;
     struct Channel;
@@ -164,6 +169,7 @@ private:
     std::vector<int16_t> decodeScratch_;
     int nextId_ = 1;
     int reserved_ = 0;
+    bool paused_ = false;
     float master_ = 1;
     std::array<float, 2> busGains_{1, 1};
     double frameRemainder_ = 0;

@@ -82,6 +82,7 @@ public:
             audio.play(music_, {.channel = kMusicChannel, .loops = -1, .fadeInMs = 4000, .bus = pk::AudioBus::music});
             hangSigns();
             loadingText_->alpha = 0;
+            clearBackPresses();
             return;
         }
         const Globals& g = globals();
@@ -355,6 +356,14 @@ private:
 
     void setBackAction() {
         if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([this] { backAction(); });
+    }
+
+    // Presses made while the menu left or was hidden lose their reset timer and the hint's fade
+    // (the menu's leaving cancels its timers, a song's leaving every transition).
+    void clearBackPresses() {
+        backPresses_ = 0;
+        rt().transitions().cancel(hintFade_);
+        backHint_->alpha = 0;
     }
 
     void backAction() {

@@ -191,6 +191,33 @@ TEST_F(AudioTest, FadeOutEndsThePlaybackAsNotCompletedAndKeepsTheVolume) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
+TEST_F(AudioTest, PausedChannelsHoldTheirPlaceAndPlayOnFromItWhenResumed) {
+    const SoundId one = audio.loadSound(path("one.mp3"));
+    const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));
+    audio.play(one, recorded(on(1)));
+    audio.play(stream, recorded(on(2, 0, 1000)));
+    advance(500);
+    const double wholeAt = audio.channelInfo(1).positionMs, streamAt = audio.channelInfo(2).positionMs;
+
+    audio.setPaused(true);
+    const int late = audio.play(one, recorded());  // something started while paused waits too
+    advance(2000);
+    EXPECT_NEAR(audio.channelInfo(1).positionMs, wholeAt, 1);
+    EXPECT_NEAR(audio.channelInfo(2).positionMs, streamAt, 1);
+    EXPECT_NEAR(audio.channelInfo(late).positionMs, 0, 1);
+    EXPECT_TRUE(notices.empty()) << "the one-second sound must not end while paused";
+
+    audio.setPaused(false);
+    advance(400);
+    EXPECT_NEAR(audio.channelInfo(1).positionMs, wholeAt + 400, kFrameMs);
+    EXPECT_NEAR(audio.channelInfo(2).positionMs, streamAt + 400, kFrameMs);
+    EXPECT_NEAR(audio.channelInfo(late).positionMs, 400, kFrameMs);
+    advance(200);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].info.completed);
+    EXPECT_NEAR(notices[0].atMs, 2000 + 1000, 2 * kFrameMs);
+}
+
 TEST_F(AudioTest, EveryWayOfEndingGivesExactlyOneNotice) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     const SoundId song = audio.loadStream(path("ten-stereo.mp3"));

@@ -302,3 +302,37 @@ TEST(Menu, NoParentsAreaOnceASongIsChosen) {
         EXPECT_EQ(m.app.rt().scenes().overlayName(), "") << c.what;
     }
 }
+
+// Whatever back presses fell while the menu was leaving or hidden, it comes back fresh: the hint
+// is gone and one press shows it again without closing the app.
+TEST(Menu, ComesBackWithNoBackPressCountedAndNoHint) {
+    struct Case {
+        const char* what;
+        int song;
+        double pressAfterTapMs;  // the menu's back action, still in force until the song takes the key
+        double homeAfterPressMs;
+    };
+    for (const Case c : {Case{"pressed late in the wait before the slide", 2, 1500, 3000},
+                         Case{"pressed in song 1's first second, home at once", 1, 1600 + 500 + 200, 300}}) {
+        TestApp app;
+        app.bootToMenu();
+        app.advance(1300);
+        const auto sign = app.find("sign" + std::to_string(c.song));
+        app.tap(sign->x, sign->y);
+        app.advance(c.pressAfterTapMs);
+        app.pressBack();
+        app.advance(c.homeAfterPressMs);
+        ASSERT_EQ(app.scene(), "song" + std::to_string(c.song) + "Scene") << c.what;
+        const auto home = app.find("homeButton");
+        ASSERT_TRUE(home) << c.what;
+        const pk::Bounds b = home->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        app.advance(1500);
+        ASSERT_EQ(app.scene(), "menuScene") << c.what;
+        const auto hint = app.find("backHint");
+        EXPECT_FLOAT_EQ(hint->alpha, 0) << c.what;
+        app.pressBack();
+        EXPECT_FALSE(app.rt().closeRequested()) << c.what;
+        EXPECT_GT(hint->alpha, 0.9f) << c.what;
+    }
+}
