@@ -419,6 +419,13 @@ void Audio::update(double dtMs) {
     deliverNotices();
 }
 
+bool Audio::setOutputSink(AudioDevice::Sink sink) {
+    if (!device_.isLoopback())
+        return false;
+    device_.setSink(std::move(sink));
+    return true;
+}
+
 void Audio::service(double dtMs) {
     for (auto& slot : channels_) {
         Channel& channel = *slot;

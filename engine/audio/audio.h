@@ -106,6 +106,10 @@ public:
 
     ChannelInfo channelInfo(int channel) const;
 
+    // The mixed output of all channels, slice by slice, exactly as the speakers get it. Only a
+    // loopback mix (headless, or no sound device) can be captured: false otherwise.
+    bool setOutputSink(AudioDevice::Sink sink);
+
 private:
     struct Sound;
     struct Channel;
