@@ -119,6 +119,12 @@ void Transitions::cancelTarget(const DisplayObject* target) {
 
 bool Transitions::running(const TweenHandle& tween) { return tween && !tween->cancelled; }
 
+bool Transitions::animating(const DisplayObject* target) const {
+    for (const auto& t : tweens_)
+        if (!t->cancelled && t->hasTarget && t->target.lock().get() == target) return true;
+    return false;
+}
+
 void Transitions::update(double nowMs) {
     now_ = nowMs;
     // Transitions made by callbacks during this loop are stepped from the next frame on.
