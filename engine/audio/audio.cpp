@@ -56,6 +56,7 @@ struct Audio::Channel {
     bool active = false;
     Sound* sound = nullptr;
     SoundId id = SoundId::none;
+    AudioBus bus = AudioBus::effects;
     int loops = 0;
     int loopsLeft = 0;        // passes still to queue or decode after the current one; -1 for ever
     bool drained = false;     // streams: every pass is decoded
@@ -268,6 +269,7 @@ int Audio::play(SoundId id, const PlayOptions& options) {
     channel.active = true;
     channel.sound = sound;
     channel.id = id;
+    channel.bus = options.bus;
     channel.loops = options.loops;
     channel.loopsLeft = options.loops;
     channel.onComplete = options.onComplete;
@@ -366,7 +368,7 @@ void Audio::clearQueue(Channel& channel) {
 }
 
 void Audio::applyGain(Channel& channel) const {
-    alSourcef(channel.source, AL_GAIN, channel.volume * channel.fade);
+    alSourcef(channel.source, AL_GAIN, channel.volume * busGain(channel.bus) * channel.fade);
 }
 
 int64_t Audio::playingFrame(const Channel& channel) const {
@@ -441,6 +443,13 @@ void Audio::setPaused(bool paused) {
         else if (!paused && state == AL_PAUSED)
             alSourcePlay(slot->source);
     }
+}
+
+bool Audio::setOutputSink(AudioDevice::Sink sink) {
+    if (!device_.isLoopback())
+        return false;
+    device_.setSink(std::move(sink));
+    return true;
 }
 
 void Audio::service(double dtMs) {
@@ -547,6 +556,17 @@ void Audio::setVolume(float volume, int channel) {
     }
 }
 
+void Audio::setBusGain(AudioBus bus, float gain) {
+    busGains_[size_t(bus)] = std::clamp(gain, 0.0f, 1.0f);
+    if (!device_.ok())
+        return;
+    device_.makeCurrent();
+    for (auto& channel : channels_) {
+        if (channel->active && channel->bus == bus)
+            applyGain(*channel);
+    }
+}
+
 float Audio::volume(int channel) const {
     if (channel == 0)
         return master_;
@@ -603,6 +623,9 @@ ChannelInfo Audio::channelInfo(int channel) const {
     if (target.active) {
         device_.makeCurrent();
         info.playing = true;
+        info.bus = target.bus;
+        // Read back from the source, so a gain never handed to the mixer shows.
+        alGetSourcef(target.source, AL_GAIN, &info.gain);
         info.file = target.sound->path;
         info.loops = target.loops;
         info.positionMs = double(playingFrame(target)) * 1000.0 / target.sound->rate;

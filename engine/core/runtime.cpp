@@ -289,6 +289,8 @@ std::string Runtime::dumpState() const {
                             {"file", info.file},
                             {"position", info.positionMs},
                             {"volume", info.volume},
+                            {"bus", info.bus == AudioBus::music ? "music" : "effects"},
+                            {"gain", info.gain},
                             {"loops", info.loops},
                             {"reserved", info.reserved}});
     }

@@ -79,7 +79,7 @@ public:
             pk::Audio& audio = rt().audio();
             audio.reserveChannels(0);
             audio.setVolume(1, kMusicChannel);
-            audio.play(music_, {.channel = kMusicChannel, .loops = -1, .fadeInMs = 4000});
+            audio.play(music_, {.channel = kMusicChannel, .loops = -1, .fadeInMs = 4000, .bus = pk::AudioBus::music});
             hangSigns();
             loadingText_->alpha = 0;
             clearBackPresses();
@@ -251,7 +251,7 @@ private:
 
     void chooseSong(int k) {
         pk::Audio& audio = rt().audio();
-        audio.play(jingles_[k]);
+        audio.play(jingles_[k], {.bus = pk::AudioBus::music});
         audio.play(fall_);
         selecting_ = true;
         pk::Physics& physics = rt().service<pk::Physics>();

@@ -326,6 +326,46 @@ TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile) {
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(AudioTest, BusGainScalesItsOwnBusOnTopOfVolumesAndFades) {
+    const SoundId tone = audio.loadSound(path("three.mp3"));
+    const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));
+    PlayOptions music = on(1);
+    music.bus = AudioBus::music;
+    audio.setVolume(0.8f, 1);
+    audio.setVolume(0.5f, 4);
+    audio.play(stream, music);
+    audio.play(tone, on(4));
+    EXPECT_EQ(audio.channelInfo(1).bus, AudioBus::music);
+    EXPECT_EQ(audio.channelInfo(4).bus, AudioBus::effects);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.8f) << "1 by default: nothing changes";
+
+    // Takes effect on what already plays, on its bus only.
+    audio.setBusGain(AudioBus::music, 0.5f);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.4f);
+    EXPECT_FLOAT_EQ(audio.channelInfo(4).gain, 0.5f);
+    // A channel volume set later, and a fade, keep the bus gain.
+    audio.setVolume(1, 1);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.5f);
+    EXPECT_FLOAT_EQ(audio.volume(1), 1) << "the channel's own volume is untouched";
+    audio.fadeOut(1, 1000);
+    advance(500);
+    EXPECT_NEAR(audio.channelInfo(1).gain, 0.25f, 0.02f);
+    audio.setBusGain(AudioBus::effects, 0);
+    EXPECT_FLOAT_EQ(audio.channelInfo(4).gain, 0);
+    EXPECT_TRUE(audio.isChannelActive(4)) << "silenced, not stopped";
+
+    // A new playback on the bus starts at the bus gain, and a fade-in rises to it.
+    PlayOptions fadingIn = on(2, 0, 400);
+    fadingIn.bus = AudioBus::music;
+    audio.play(tone, fadingIn);
+    advance(200);
+    EXPECT_NEAR(audio.channelInfo(2).gain, 0.25f, 0.02f);
+    advance(400);
+    EXPECT_FLOAT_EQ(audio.channelInfo(2).gain, 0.5f);
+    audio.setBusGain(AudioBus::music, 2);
+    EXPECT_FLOAT_EQ(audio.busGain(AudioBus::music), 1) << "never louder than the channel";
+}
+
 TEST_F(AudioTest, ManySoundsDecodeSideBySideInOrder) {
     testing::writeBytes(path("words2.mp3"), {'n', 'o', 't', ' ', 'm', 'p', '3'});
     std::vector<std::string> paths;

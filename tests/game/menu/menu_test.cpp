@@ -70,6 +70,7 @@ TEST(Menu, BuildLoadsSharedThingsAndShowsTheHub) {
     EXPECT_TRUE(music.playing);
     EXPECT_NE(music.file.find("menu/music/main.mp3"), std::string::npos);
     EXPECT_EQ(music.loops, -1);
+    EXPECT_EQ(music.bus, pk::AudioBus::music);
 
     // Title and "Parents" button come in from outside the screen.
     const game::Globals& g = game::globals();
@@ -114,6 +115,12 @@ TEST(Menu, TapOnASignOpensItsSongAndDropsTheOthers) {
     m.tapSign(3);
     EXPECT_TRUE(m.playing("menu/sfx/3.mp3"));
     EXPECT_TRUE(m.playing("menu/sfx/fall.mp3"));
+    for (int c = 1; c <= pk::Audio::kChannels; ++c) {
+        const pk::ChannelInfo info = m.app.channel(c);
+        if (!info.playing) continue;
+        const bool music = info.file.ends_with("menu/sfx/3.mp3") || info.file.ends_with("menu/music/main.mp3");
+        EXPECT_EQ(info.bus, music ? pk::AudioBus::music : pk::AudioBus::effects) << info.file;
+    }
     m.tapSign(1);  // a second tap while the first is chosen
     m.app.advance(1000);
     EXPECT_NEAR(m.app.find("loadingText")->alpha, 1, 0.02);
