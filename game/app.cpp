@@ -15,6 +15,7 @@
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/dataSave.h"
+#include "game/libs/volume.h"
 #include "game/scenes/loadingScene.h"
 #include "game/scenes/menuScene.h"
 #include "game/scenes/parentsOverlay.h"
@@ -81,6 +82,7 @@ void App::startUp() {
     record["runCount"] = count != record.end() && count->is_number_integer() ? count->get<long long>() + 1 : 1;
     if (!dataSave::saveTable(record, "gamedata.json")) r.console().log("saved record could not be written");
     g.shared.dataSave = record;
+    volume::apply(volume::fromRecord(record, &r.console()), r.audio());
 
     // 4-5.
     g.backKey = std::make_unique<AndroidBackKey>();
