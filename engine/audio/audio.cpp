@@ -445,6 +445,13 @@ void Audio::setPaused(bool paused) {
     }
 }
 
+bool Audio::setOutputSink(AudioDevice::Sink sink) {
+    if (!device_.isLoopback())
+        return false;
+    device_.setSink(std::move(sink));
+    return true;
+}
+
 void Audio::service(double dtMs) {
     for (auto& slot : channels_) {
         Channel& channel = *slot;

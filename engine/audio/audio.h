@@ -117,6 +117,10 @@ public:
 
     ChannelInfo channelInfo(int channel) const;
 
+    // The mixed output of all channels, slice by slice, exactly as the speakers get it. Only a
+    // loopback mix (headless, or no sound device) can be captured: false otherwise.
+    bool setOutputSink(AudioDevice::Sink sink);
+
     // Paused, every playing channel holds its place and fades stand still; a loopback device
     // goes on mixing (silence), as a real device does. Resuming plays on from where each was.
     void setPaused(bool paused);
