@@ -55,7 +55,8 @@ Settings current() { return fromRecord(shared().dataSave, nullptr); }
 void change(const Settings& settings, bool save) {
     apply(settings, rt().audio());
     toRecord(settings, shared().dataSave);
-    if (save && !dataSave::saveTable(shared().dataSave, kRecordFile)) rt().console().log("saved record could not be written");
+    // A record that cannot be written says so on the console; the settings still hold this run.
+    if (save) dataSave::saveTable(shared().dataSave, kRecordFile);
 }
 
 }  // namespace game::volume

@@ -147,6 +147,30 @@ TEST(Volume, SlidersAndMuteActAtOnceAreSavedAndComeBackAtTheNextStart) {
     EXPECT_EQ(readRecord(again)["muted"], false);
 }
 
+TEST(Volume, HalfTheMusicVolumeIsHalfTheMusicAsHeard) {
+    // The menu's first seconds: its music alone, fading in.
+    std::vector<int16_t> mixes[2];
+    for (int half = 0; half < 2; ++half) {
+        Folder folder;
+        if (half) writeRecord(folder.path, {{"musicVolume", 0.5}});
+        TestApp app({.documents = folder.path});
+        std::vector<int16_t>& mix = mixes[half];
+        ASSERT_TRUE(app.rt().audio().setOutputSink(
+            [&mix](const int16_t* stereo, int frames) { mix.insert(mix.end(), stereo, stereo + size_t(frames) * 2); }));
+        app.bootToMenu();
+        app.advance(6000);
+    }
+    ASSERT_EQ(mixes[0].size(), mixes[1].size());
+    int16_t loudest = 0;
+    double worst = 0;
+    for (size_t i = 0; i < mixes[0].size(); ++i) {
+        loudest = std::max<int16_t>(loudest, std::abs(mixes[0][i]));
+        worst = std::max(worst, std::abs(mixes[1][i] - mixes[0][i] / 2.0));
+    }
+    EXPECT_GT(loudest, 4000) << "the music was heard";
+    EXPECT_LE(worst, 1.0) << "every sample halved, to rounding";
+}
+
 TEST(Volume, TheSongsPlayTheirMusicAndEffectsAtTheGrownUpsLevels) {
     for (const char* song : {"song1Scene", "song2Scene", "song3Scene", "song4Scene"}) {
         Folder folder;
