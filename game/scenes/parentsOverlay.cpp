@@ -82,6 +82,8 @@ public:
         }
     }
 
+    void resize() override { shade_->setSize(globals().physicalWidth, globals().physicalHeight); }
+
     void show(pk::ScenePhase phase, const nlohmann::json&) override {
         if (phase != pk::ScenePhase::did) return;
         addTouch(shade_, [] { closeOverlay(); });
