@@ -63,7 +63,9 @@ const std::vector<ExpectedSheet> kSheets = {
      {{"1", 379, 393}, {"2", 379, 393}, {"3", 379, 393}, {"4", 379, 393}, {"hold3seconds", 237, 26},
       {"hold3seconds-dot", 8, 10}, {"home", 58, 58, true}, {"homeover", 58, 58, true}, {"play", 75, 75},
       {"playover", 75, 75}, {"stop", 75, 75}, {"stopover", 75, 75}, {"title", 750, 117}}},
-    {"images/parent", 990, 355, {{"close", 77, 80}, {"mail", 117, 120}, {"moregames", 117, 120}, {"rating", 117, 120}}},
+    {"images/parent", 990, 355,
+     {{"close", 77, 80}, {"knob", 46, 48}, {"mail", 117, 120}, {"moregames", 117, 120}, {"muted", 60, 62},
+      {"rating", 117, 120}, {"sound", 60, 62}}},
 };
 
 TEST(Sheets, DescriptorsListTheFramesWithTheirSizesAndTrimming) {
