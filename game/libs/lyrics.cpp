@@ -11,8 +11,7 @@ constexpr const char* kGlyphImage = "font/SmokyGlass_Big_Blue.png";
 pk::CharsetSettings charsetSettings() {
     pk::CharsetSettings s;
     s.scale = 1;
-    s.spacing = -4;
-    s.spaceWidth = 25;
+    s.spacing = -4;  // the blank's width comes with the font, in its proportions
     s.yOffsets = {{',', 10.5f}, {'.', 10.5f}, {'\'', -10.5f}};
     return s;
 }
@@ -83,6 +82,13 @@ void init(pk::Group* parent) {
     if (s.text) s.text->removeSelf();
     s.text = library().newText(parent ? parent : &rt().stage(), kCharset, "");
     s.text->setPosition(480, globals().bottomY);
+}
+
+void layout() {
+    State& s = state();
+    if (!s.text) return;
+    s.text->setPosition(480, globals().bottomY);
+    fitToScreen(*s.text);
 }
 
 void scale(float factor) { library().setScale(kCharset, factor); }
