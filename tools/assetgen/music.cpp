@@ -256,31 +256,12 @@ Audio renderTrack(const fs::path& trackFile) {
         audio.samples[f * 2 + 1] = right[f];
     }
 
-    const nlohmann::json words = track.value("words", nlohmann::json::array());
-    if (!words.empty()) {
-        const std::string voiceName = jsonValue<std::string>(track, "voice", "en+f3", trackFile);
+    if (track.contains("words")) {
         const double voiceGain = jsonValue<double>(track, "voiceGain", 0.5, trackFile);
-        for (const nlohmann::json& w : words) {
-            SungWord word;
-            word.text = jsonValue<std::string>(w, "text", "", trackFile);
-            try {
-                const int key = parsePitch(jsonValue<std::string>(w, "note", "C5", trackFile));
-                word.frequency = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-            } catch (const std::invalid_argument& e) {
-                throw SourceError(trackFile, std::string("word \"") + word.text + "\": " + e.what());
-            }
-            word.seconds = jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat * 0.95;
-            std::vector<float> sung;
-            try {
-                sung = singWord(voiceName, word);
-            } catch (const std::runtime_error& e) {
-                throw SourceError(trackFile, e.what());
-            }
-            const std::size_t start = frameAt(jsonValue<double>(w, "at", 0.0, trackFile));
-            for (std::size_t i = 0; i < sung.size() && start + i < totalFrames; ++i) {
-                audio.samples[(start + i) * 2] += sung[i] * static_cast<float>(voiceGain);
-                audio.samples[(start + i) * 2 + 1] += sung[i] * static_cast<float>(voiceGain);
-            }
+        const Vocal vocal = renderVocal(trackFile);
+        for (std::size_t i = 0; i < vocal.samples.size() && i < totalFrames; ++i) {
+            audio.samples[i * 2] += vocal.samples[i] * static_cast<float>(voiceGain);
+            audio.samples[i * 2 + 1] += vocal.samples[i] * static_cast<float>(voiceGain);
         }
     }
 
@@ -295,6 +276,36 @@ Audio renderTrack(const fs::path& trackFile) {
         fadeIn(audio, 0.002);
     }
     return audio;
+}
+
+Vocal renderVocal(const fs::path& trackFile) {
+    const nlohmann::json track = readJson(trackFile);
+    const double secondsPerBeat = 60.0 / jsonValue<double>(track, "tempo", 120.0, trackFile);
+    const std::string voiceName = jsonValue<std::string>(track, "voice", "en+f3", trackFile);
+    Vocal vocal;
+    for (const nlohmann::json& w : track.value("words", nlohmann::json::array())) {
+        VocalWord placed;
+        placed.text = jsonValue<std::string>(w, "text", "", trackFile);
+        try {
+            const int key = parsePitch(jsonValue<std::string>(w, "note", "C5", trackFile));
+            placed.frequency = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        } catch (const std::invalid_argument& e) {
+            throw SourceError(trackFile, std::string("word \"") + placed.text + "\": " + e.what());
+        }
+        placed.start = jsonValue<double>(w, "at", 0.0, trackFile) * secondsPerBeat;
+        placed.seconds = jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat;
+        SungWord word{placed.text, placed.frequency, placed.seconds * 0.95};
+        try {
+            placed.samples = singWord(voiceName, word);
+        } catch (const std::runtime_error& e) {
+            throw SourceError(trackFile, e.what());
+        }
+        const std::size_t first = static_cast<std::size_t>(std::llround(placed.start * kSampleRate));
+        if (vocal.samples.size() < first + placed.samples.size()) vocal.samples.resize(first + placed.samples.size());
+        for (std::size_t i = 0; i < placed.samples.size(); ++i) vocal.samples[first + i] += placed.samples[i];
+        vocal.words.push_back(std::move(placed));
+    }
+    return vocal;
 }
 
 }  // namespace assetgen

@@ -23,6 +23,20 @@ int parsePitch(const std::string& pitch);  // "C4" = 60, "F#5", "Bb3", or a MIDI
 
 Audio renderTrack(const fs::path& trackFile);
 
+// A track's sung words alone, as the track mixes them in (before its gain and levelling).
+struct VocalWord {
+    std::string text;
+    double start = 0;      // written time, seconds from the track's start
+    double seconds = 0;    // the written note's length
+    double frequency = 0;  // Hz of the note
+    std::vector<float> samples;  // the word as sung, from `start`
+};
+struct Vocal {
+    std::vector<float> samples;  // mono
+    std::vector<VocalWord> words;
+};
+Vocal renderVocal(const fs::path& trackFile);
+
 void quietSynthLogs();
 
 }  // namespace assetgen
