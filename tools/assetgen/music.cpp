@@ -281,7 +281,9 @@ Audio renderTrack(const fs::path& trackFile) {
 Vocal renderVocal(const fs::path& trackFile) {
     const nlohmann::json track = readJson(trackFile);
     const double secondsPerBeat = 60.0 / jsonValue<double>(track, "tempo", 120.0, trackFile);
-    const std::string voiceName = jsonValue<std::string>(track, "voice", "en+f3", trackFile);
+    const std::string voiceName = jsonValue<std::string>(track, "voice", "slt", trackFile);
+    const double formant = jsonValue<double>(track, "formant", 1.0, trackFile);
+    if (formant < 0.5 || formant > 2) throw SourceError(trackFile, "formant must be 0.5..2");
     Vocal vocal;
     for (const nlohmann::json& w : track.value("words", nlohmann::json::array())) {
         VocalWord placed;
@@ -294,13 +296,29 @@ Vocal renderVocal(const fs::path& trackFile) {
         }
         placed.start = jsonValue<double>(w, "at", 0.0, trackFile) * secondsPerBeat;
         placed.seconds = jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat;
-        SungWord word{placed.text, placed.frequency, placed.seconds * 0.95};
+        SungWord word{placed.text, placed.frequency, placed.seconds - std::min(0.03, 0.1 * placed.seconds)};
+        word.legato = !jsonValue<bool>(w, "short", false, trackFile);
+        word.formantShift = formant;
+        // Sung straight on from the word before: glide from its note.
+        if (!vocal.words.empty()) {
+            const VocalWord& before = vocal.words.back();
+            const double gap = placed.start - (before.start + before.seconds);
+            if (gap > -0.01 && gap < 0.1) word.glideFrom = before.frequency;
+        }
+        Sung sung;
         try {
-            placed.samples = singWord(voiceName, word);
+            sung = singWord(voiceName, word);
         } catch (const std::runtime_error& e) {
             throw SourceError(trackFile, e.what());
         }
-        const std::size_t first = static_cast<std::size_t>(std::llround(placed.start * kSampleRate));
+        const std::size_t beat = static_cast<std::size_t>(std::llround(placed.start * kSampleRate));
+        const std::size_t first = beat - std::min(beat, sung.lead);
+        // A word on the track's very first moment loses what it would have sung before it.
+        const std::size_t cut = std::min(sung.lead - (beat - first), sung.samples.size());
+        placed.samples.assign(sung.samples.begin() + static_cast<long>(cut), sung.samples.end());
+        const std::size_t fade = cut ? std::min<std::size_t>(placed.samples.size(), kSampleRate / 1000) : 0;
+        for (std::size_t i = 0; i < fade; ++i) placed.samples[i] *= static_cast<float>(i) / static_cast<float>(fade);
+        placed.lead = static_cast<double>(beat - first) / kSampleRate;
         if (vocal.samples.size() < first + placed.samples.size()) vocal.samples.resize(first + placed.samples.size());
         for (std::size_t i = 0; i < placed.samples.size(); ++i) vocal.samples[first + i] += placed.samples[i];
         vocal.words.push_back(std::move(placed));

@@ -29,7 +29,8 @@ struct VocalWord {
     double start = 0;      // written time, seconds from the track's start
     double seconds = 0;    // the written note's length
     double frequency = 0;  // Hz of the note
-    std::vector<float> samples;  // the word as sung, from `start`
+    std::vector<float> samples;  // the word as sung, from `start` - `lead`
+    double lead = 0;             // seconds sung before the beat (soft consonants ahead of the attack)
 };
 struct Vocal {
     std::vector<float> samples;  // mono
