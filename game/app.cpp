@@ -5,7 +5,9 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "engine/display/display_object.h"
 #include "engine/input/input.h"
@@ -47,6 +49,27 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     return r;
 }
 
+// This launch's count: one more than the whole number the record holds, however JSON spells it
+// (41, 41.0, 4.1e1). A text such as "41" is no count. At the top of its range the count stays.
+uint64_t countedLaunch(const nlohmann::json& record, pk::Console& console) {
+    constexpr uint64_t kTop = std::numeric_limits<uint64_t>::max();
+    const auto count = record.find("runCount");
+    if (count == record.end()) return 1;
+    if (count->is_number_unsigned()) {
+        const auto n = count->get<uint64_t>();
+        return n == kTop ? kTop : n + 1;
+    }
+    if (count->is_number_integer() && count->get<int64_t>() >= 0) return static_cast<uint64_t>(count->get<int64_t>()) + 1;
+    if (count->is_number_float()) {
+        const double n = count->get<double>();
+        if (n >= 0 && std::floor(n) == n) return n >= 0x1p64 ? kTop : static_cast<uint64_t>(n) + 1;
+    }
+    std::string value = count->dump();
+    if (value.size() > 40) value = value.substr(0, 40) + "...";
+    console.log("saved record: runCount " + value + " is not a whole number of launches; counting from 1");
+    return 1;
+}
+
 void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: ") + mode); }
 
 void registerScenes(pk::SceneManager& scenes) {
@@ -77,9 +100,8 @@ void App::startUp() {
     // 2-3. The record, plain JSON; count the launch and save at once.
     dataSave::isEncrypted = false;
     nlohmann::json record = dataSave::loadTable("gamedata.json");
-    const auto count = record.find("runCount");
-    record["runCount"] = count != record.end() && count->is_number_integer() ? count->get<long long>() + 1 : 1;
-    if (!dataSave::saveTable(record, "gamedata.json")) r.console().log("saved record could not be written");
+    record["runCount"] = countedLaunch(record, r.console());
+    dataSave::saveTable(record, "gamedata.json");
     g.shared.dataSave = record;
 
     // 4-5.

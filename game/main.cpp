@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/script.h"
 #include "engine/scene/scene_manager.h"
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "  --resources DIR        resource folder (default: next to the binary, then the install prefix)\n"
     "  --seed N               seed of the random numbers\n"
     "  --stats FILE           write per-frame update and render milliseconds and peak memory as JSON\n"
+    "  --audio-out FILE.wav   headless: write the mixed output of the run (16-bit stereo, 44.1 kHz)\n"
     "  --platform NAME        google | apple | amazon | nabi | samsung\n"
     "  --device               run as on a device rather than in the simulator\n"
     "  --os-version S         the platform's version string\n"
@@ -41,7 +44,7 @@ constexpr const char* kUsage =
 
 struct Args {
     game::AppOptions app;
-    std::string script, stats;
+    std::string script, stats, audioOut;
     bool help = false, version = false;
     std::string error;
 };
@@ -71,6 +74,7 @@ Args parse(int argc, char** argv) {
         if (arg == "--headless") a.app.headless = true;
         else if (arg == "--script") a.script = value(i);
         else if (arg == "--stats") a.stats = value(i);
+        else if (arg == "--audio-out") a.audioOut = value(i);
         else if (arg == "--documents") a.app.documents = value(i);
         else if (arg == "--resources") a.app.resources = value(i);
         else if (arg == "--seed") a.app.seed = static_cast<uint32_t>(std::strtoul(value(i).c_str(), nullptr, 10));
@@ -91,6 +95,7 @@ Args parse(int argc, char** argv) {
         else a.error = "unknown option " + arg;
     }
     static const char* kPlatforms[] = {"google", "apple", "amazon", "nabi", "samsung"};
+    if (a.error.empty() && !a.audioOut.empty() && !a.app.headless) a.error = "--audio-out needs --headless";
     if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
         a.error = "unknown platform " + a.app.platform;
     return a;
@@ -182,7 +187,23 @@ int main(int argc, char** argv) {
             rt.runWindowLoop();
             return 0;
         }
+        pk::WavWriter wav;
+        if (!args.audioOut.empty()) {
+            if (!wav.open(args.audioOut, pk::AudioDevice::kRate, 2)) {
+                std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.audioOut.c_str());
+                return 2;
+            }
+            if (!rt.audio().setOutputSink([&wav](const int16_t* stereo, int frames) { wav.write(stereo, frames); })) {
+                std::fprintf(stderr, "plinkaroo: no audio mix to capture for %s\n", args.audioOut.c_str());
+                return 1;
+            }
+        }
         const pk::ScriptResult result = pk::runScript(rt, scriptText);
+        rt.audio().setOutputSink(nullptr);
+        if (!args.audioOut.empty() && !wav.close()) {
+            std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.audioOut.c_str());
+            return 1;
+        }
         if (!args.stats.empty() && !writeStats(args.stats, timings, milestones, rt.scenes()))
             std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.stats.c_str());
         if (!result.ok) {

@@ -67,11 +67,15 @@ void Timers::update(double nowMs) {
     for (const auto& t : due) {
         if (t->cancelled || t->paused) continue;  // cancelled by an earlier callback this frame
         ++t->fired;
+        const double dueAt = t->due;
         const bool last = t->iterations > 0 && t->fired >= t->iterations;
         if (!last) t->due += t->delay > 0 ? t->delay : 1;
         auto fn = t->fn;  // the callback may cancel its own timer
         if (last) t->cancelled = true, t->fn = nullptr;
+        // Timers made by the callback count from the moment it was due, so a chain keeps its pace.
+        now_ = dueAt;
         if (fn) fn();
+        now_ = nowMs;
     }
     std::erase_if(timers_, [](const TimerHandle& t) { return t->cancelled; });
 }

@@ -25,7 +25,8 @@ public:
 
     // The clock's reading at the start of the frame; timers made from now on count from it.
     void setNow(double nowMs) { now_ = nowMs; }
-    // Fires every due timer, earliest first; timers made while firing wait for a later frame.
+    // Fires every due timer, earliest first; timers made while firing wait for a later frame and
+    // count from the moment the firing one was due.
     void update(double nowMs);
     size_t live() const { return timers_.size(); }
 

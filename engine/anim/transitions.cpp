@@ -119,6 +119,15 @@ void Transitions::cancelTarget(const DisplayObject* target) {
 
 bool Transitions::running(const TweenHandle& tween) { return tween && !tween->cancelled; }
 
+void Transitions::callAt(double moment, const std::function<void()>& fn) {
+    // What a step starts when it ends counts from that moment, not from the frame that saw it end;
+    // otherwise a chain loses up to a frame at every step.
+    const double frameTime = now_;
+    now_ = moment;
+    fn();
+    now_ = frameTime;
+}
+
 void Transitions::update(double nowMs) {
     now_ = nowMs;
     // Transitions made by callbacks during this loop are stepped from the next frame on.
@@ -179,15 +188,16 @@ void Transitions::update(double nowMs) {
         if (t->options.onProgress) t->options.onProgress(eased);
         if (t->cancelled || !finishedIteration) continue;
         ++t->iteration;
+        const double endedAt = t->startTime + duration;
         const bool endless = t->options.iterations <= 0;
         if (endless || t->iteration < t->options.iterations) {
             // A zero-length endless transition repeats once per frame.
-            t->startTime = duration > 0 ? t->startTime + duration : nowMs + 0.001;
-            if (t->options.onRepeat) t->options.onRepeat();
+            t->startTime = duration > 0 ? endedAt : nowMs + 0.001;
+            if (t->options.onRepeat) callAt(endedAt, t->options.onRepeat);
             continue;
         }
         t->cancelled = true;
-        if (t->options.onComplete) t->options.onComplete();
+        if (t->options.onComplete) callAt(endedAt, t->options.onComplete);
     }
     std::erase_if(tweens_, [](const TweenHandle& t) { return t->cancelled; });
 }

@@ -62,6 +62,7 @@ public:
 private:
     TweenHandle start(const std::shared_ptr<DisplayObject>& target, const TweenProps& props, TweenOptions options,
                       bool fromValues);
+    void callAt(double moment, const std::function<void()>& fn);
     std::vector<TweenHandle> tweens_;
     double now_ = 0;
 };

@@ -56,6 +56,7 @@ struct Audio::Channel {
     bool active = false;
     Sound* sound = nullptr;
     SoundId id = SoundId::none;
+    AudioBus bus = AudioBus::effects;
     int loops = 0;
     int loopsLeft = 0;        // passes still to queue or decode after the current one; -1 for ever
     bool drained = false;     // streams: every pass is decoded
@@ -268,6 +269,7 @@ int Audio::play(SoundId id, const PlayOptions& options) {
     channel.active = true;
     channel.sound = sound;
     channel.id = id;
+    channel.bus = options.bus;
     channel.loops = options.loops;
     channel.loopsLeft = options.loops;
     channel.onComplete = options.onComplete;
@@ -305,6 +307,8 @@ void Audio::start(Channel& channel, int64_t frame) {
     }
     applyGain(channel);
     alSourcePlay(channel.source);
+    if (paused_)
+        alSourcePause(channel.source);
 }
 
 void Audio::refill(Channel& channel) {
@@ -364,7 +368,7 @@ void Audio::clearQueue(Channel& channel) {
 }
 
 void Audio::applyGain(Channel& channel) const {
-    alSourcef(channel.source, AL_GAIN, channel.volume * channel.fade);
+    alSourcef(channel.source, AL_GAIN, channel.volume * busGain(channel.bus) * channel.fade);
 }
 
 int64_t Audio::playingFrame(const Channel& channel) const {
@@ -404,19 +408,48 @@ void Audio::update(double dtMs) {
             const double exact = std::max(dtMs, 0.0) * AudioDevice::kRate / 1000.0 + frameRemainder_;
             int64_t frames = int64_t(std::floor(exact));
             frameRemainder_ = exact - double(frames);
-            if (frames == 0)
+            if (frames == 0 && !paused_)
                 service(0);
             while (frames > 0) {
                 const int64_t slice = std::min(frames, kMixSliceFrames);
                 device_.render(int(slice));
-                service(double(slice) * 1000.0 / AudioDevice::kRate);
+                if (!paused_)
+                    service(double(slice) * 1000.0 / AudioDevice::kRate);
                 frames -= slice;
             }
-        } else {
+        } else if (!paused_) {
             service(dtMs);
         }
     }
-    deliverNotices();
+    if (!paused_)
+        deliverNotices();
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (!device_.ok())
+        return;
+    device_.makeCurrent();
+    // Only sources that were playing are paused, so a resume restarts none that had ended.
+    for (auto& slot : channels_) {
+        if (!slot->active)
+            continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(slot->source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING)
+            alSourcePause(slot->source);
+        else if (!paused && state == AL_PAUSED)
+            alSourcePlay(slot->source);
+    }
+}
+
+bool Audio::setOutputSink(AudioDevice::Sink sink) {
+    if (!device_.isLoopback())
+        return false;
+    device_.setSink(std::move(sink));
+    return true;
 }
 
 void Audio::service(double dtMs) {
@@ -523,6 +556,17 @@ void Audio::setVolume(float volume, int channel) {
     }
 }
 
+void Audio::setBusGain(AudioBus bus, float gain) {
+    busGains_[size_t(bus)] = std::clamp(gain, 0.0f, 1.0f);
+    if (!device_.ok())
+        return;
+    device_.makeCurrent();
+    for (auto& channel : channels_) {
+        if (channel->active && channel->bus == bus)
+            applyGain(*channel);
+    }
+}
+
 float Audio::volume(int channel) const {
     if (channel == 0)
         return master_;
@@ -579,6 +623,9 @@ ChannelInfo Audio::channelInfo(int channel) const {
     if (target.active) {
         device_.makeCurrent();
         info.playing = true;
+        info.bus = target.bus;
+        // Read back from the source, so a gain never handed to the mixer shows.
+        alGetSourcef(target.source, AL_GAIN, &info.gain);
         info.file = target.sound->path;
         info.loops = target.loops;
         info.positionMs = double(playingFrame(target)) * 1000.0 / target.sound->rate;

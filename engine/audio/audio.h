@@ -22,6 +22,9 @@ class Mp3Decoder;
 
 enum class SoundId : int { none = 0 };
 
+// The two halves of the mix: each playback is heard at its channel's volume times its bus's gain.
+enum class AudioBus : int { effects = 0, music = 1 };
+
 struct AudioOptions {
     bool headless = false;
     std::function<void(const std::string&)> log;
@@ -37,6 +40,7 @@ struct PlayOptions {
     int channel = 0;  // 0: the lowest free channel above the reserved ones
     int loops = 0;    // 0 plays once, n plays n extra times, -1 for ever
     int fadeInMs = 0;
+    AudioBus bus = AudioBus::effects;
     std::function<void(const AudioCompletion&)> onComplete;
 };
 
@@ -46,6 +50,8 @@ struct ChannelInfo {
     std::string file;
     double positionMs = 0;
     float volume = 1;
+    AudioBus bus = AudioBus::effects;
+    float gain = 0;  // what the channel is heard at (volume x bus gain x fade), 0 when idle
     int loops = 0;
     bool reserved = false;
 };
@@ -90,6 +96,11 @@ public:
     void setVolume(float volume, int channel);
     float volume(int channel) const;
 
+    // The mix's one knob per bus, 1 by default, on top of the channel volumes; it takes effect
+    // at once on what plays, and channel volumes set later never undo it.
+    void setBusGain(AudioBus bus, float gain);
+    float busGain(AudioBus bus) const { return busGains_[size_t(bus)]; }
+
     // The lowest n channels are used only when asked for by number.
     int reserveChannels(int n);
     int reservedChannels() const { return reserved_; }
@@ -105,6 +116,15 @@ public:
     void rewind(SoundId id) { seek(id, 0); }
 
     ChannelInfo channelInfo(int channel) const;
+
+    // The mixed output of all channels, slice by slice, exactly as the speakers get it. Only a
+    // loopback mix (headless, or no sound device) can be captured: false otherwise.
+    bool setOutputSink(AudioDevice::Sink sink);
+
+    // Paused, every playing channel holds its place and fades stand still; a loopback device
+    // goes on mixing (silence), as a real device does. Resuming plays on from where each was.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
 
 private:
     struct Sound;
@@ -153,7 +173,9 @@ private:
     std::vector<int16_t> decodeScratch_;
     int nextId_ = 1;
     int reserved_ = 0;
+    bool paused_ = false;
     float master_ = 1;
+    std::array<float, 2> busGains_{1, 1};
     double frameRemainder_ = 0;
 };
 

@@ -94,6 +94,8 @@ void AudioDevice::render(int frames) {
         return;
     scratch_.resize(size_t(frames) * 2);
     renderSamples_(device_, scratch_.data(), frames);
+    if (sink_)
+        sink_(scratch_.data(), frames);
 }
 
 }  // namespace pk

@@ -27,6 +27,9 @@ public:
     // Several Audio objects may live in one process (tests); OpenAL has one current context.
     void makeCurrent() const;
     void render(int frames);
+    // Receives every slice the loopback mixes (interleaved stereo at kRate), as it is mixed.
+    using Sink = std::function<void(const int16_t* stereo, int frames)>;
+    void setSink(Sink sink) { sink_ = std::move(sink); }
 
 private:
     bool openLoopback();
@@ -36,6 +39,7 @@ private:
     ALCcontext_struct* context_ = nullptr;
     RenderFunction renderSamples_ = nullptr;
     std::vector<int16_t> scratch_;
+    Sink sink_;
 };
 
 }  // namespace pk

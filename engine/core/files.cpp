@@ -1,10 +1,14 @@
 #include "engine/core/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pk {
@@ -23,18 +27,121 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "directory";
+    if (S_ISFIFO(mode)) return "fifo";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISSOCK(mode)) return "socket";
+    return "special file";
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+BoundedRead readRegularFile(const std::string& path, uint64_t maxBytes) {
+    BoundedRead r;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        r.status = errno == ENOENT || errno == ENOTDIR ? BoundedRead::Status::missing : BoundedRead::Status::unreadable;
+        return r;
+    }
+    const auto judge = [&r, maxBytes](const struct stat& s) {
+        r.size = static_cast<uint64_t>(s.st_size);
+        if (!S_ISREG(s.st_mode)) {
+            r.kind = kindOf(s.st_mode);
+            r.status = BoundedRead::Status::notRegular;
+        } else if (r.size > maxBytes) {
+            r.status = BoundedRead::Status::tooLarge;
+        } else {
+            r.status = BoundedRead::Status::ok;
+        }
+        return r.status == BoundedRead::Status::ok;
+    };
+    if (!judge(st)) return r;
+    // Non-blocking, should a FIFO have taken the file's place since the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.status = BoundedRead::Status::unreadable;
+        return r;
+    }
+    if (::fstat(fd, &st) != 0 || !judge(st)) {
+        if (r.status == BoundedRead::Status::ok) r.status = BoundedRead::Status::unreadable;
+        ::close(fd);
+        return r;
+    }
+    // Never more than the limit, should the file grow while it is read.
+    std::string bytes(static_cast<size_t>(r.size) + 1, '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.status = BoundedRead::Status::unreadable;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > maxBytes) {
+            r.status = BoundedRead::Status::tooLarge;
+            break;
+        }
+    }
+    ::close(fd);
+    if (r.status != BoundedRead::Status::ok) return r;
+    bytes.resize(got);
+    r.bytes = std::move(bytes);
+    return r;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    // Whatever a killed save or a stranger left under the temporary name goes; writing through it
+    // could block on a FIFO or land in a link's target.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+std::optional<std::string> resolveInside(const std::string& root, const std::string& name, std::string* why) {
+    namespace fs = std::filesystem;
+    const auto fail = [why](const std::string& reason) -> std::optional<std::string> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (name.empty()) return fail("no name");
+    if (name[0] == '/') return fail("an absolute name");
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (relative.empty() || *relative.begin() == "..") return fail("outside the resources");
+    std::error_code ec;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return fail("no resource folder");
+    const fs::path real = fs::canonical(realRoot / relative, ec);
+    if (ec) return fail("not found");
+    // Links are followed: the file they reach must lie inside the root as well.
+    if (std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end()).first != realRoot.end())
+        return fail("outside the resources");
+    if (!fs::is_regular_file(real, ec)) return fail("not a regular file");
+    return (fs::path(root) / relative).string();
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

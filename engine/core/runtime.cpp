@@ -154,6 +154,11 @@ void Runtime::removeFrameHook(int id) {
 
 void Runtime::step() {
     const double dt = kFrameMs;
+    if (hidden_) {
+        // The device still runs (a loopback mixes silence); nothing of the game moves.
+        audio_->update(dt);
+        return;
+    }
     now_ += dt;
     ++frames_;
     timers_->setNow(now_);
@@ -205,6 +210,15 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
     else
         renderer_->setScreenSize(pixelWidth, pixelHeight);
     input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
+}
+
+void Runtime::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    audio_->setPaused(hidden);
+    const std::string at = std::to_string(static_cast<long long>(now_));
+    console_.log(hidden ? "hidden at " + at + " ms: the clock and the sound pause"
+                        : "shown at " + at + " ms: the clock and the sound go on");
 }
 
 void Runtime::openURL(const std::string& address) {
@@ -274,6 +288,8 @@ std::string Runtime::dumpState() const {
                             {"file", info.file},
                             {"position", info.positionMs},
                             {"volume", info.volume},
+                            {"bus", info.bus == AudioBus::music ? "music" : "effects"},
+                            {"gain", info.gain},
                             {"loops", info.loops},
                             {"reserved", info.reserved}});
     }

@@ -82,6 +82,12 @@ public:
     Input& input() { return *input_; }
     Audio& audio() { return *audio_; }
 
+    // Minimised or hidden (a window, a browser tab): the game's clock stands still and every
+    // sound pauses; shown again, both go on from where they were. The one call every platform
+    // makes; losing focus alone is no reason to call it.
+    void setHidden(bool hidden);
+    bool hidden() const { return hidden_; }
+
     // Screen geometry.
     void resize(int pixelWidth, int pixelHeight);
     void setSafeInsets(const Insets& insets) { facts_.safeInsets = insets; }
@@ -164,6 +170,7 @@ private:
     long frames_ = 0;
     bool errorListener_ = false;
     bool closeRequested_ = false;
+    bool hidden_ = false;
     Runtime* previous_ = nullptr;
 };
 

@@ -137,6 +137,8 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             if (!(in >> name)) return fail("expect-scene needs a name");
             const std::string current = rt.scenes().currentName();
             if (current != name) return fail("expected scene " + name + ", current scene is " + (current.empty() ? "none" : current));
+        } else if (cmd == "hide" || cmd == "show") {
+            rt.setHidden(cmd == "hide");
         } else if (cmd == "resize") {
             int w = 0, h = 0;
             if (!(in >> w >> h) || w <= 0 || h <= 0) return fail("resize needs W H");

@@ -71,10 +71,23 @@ void Runtime::pumpWindowEvents() {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int w = 0, h = 0;
-                    SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
-                    resize(w, h);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        int w = 0, h = 0;
+                        SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
+                        resize(w, h);
+                        break;
+                    }
+                    // Focus changes are left alone: a grown-up may look at another window
+                    // while the song plays on beside it.
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        setHidden(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+                        break;
+                    default: break;
                 }
                 break;
             default: break;
@@ -92,6 +105,12 @@ void Runtime::runWindowLoop() {
         const Uint64 nowTicks = SDL_GetPerformanceCounter();
         lag += static_cast<double>(nowTicks - last) * msPerTick;
         last = nowTicks;
+        if (hidden_) {
+            // Nothing moves and nothing is seen: sleep until the window comes back.
+            lag = 0;
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
         // Fixed 60 Hz steps on the monotonic clock; at most a few to catch up after a stall.
         int steps = 0;
         while (lag >= kFrameMs && steps < 4) {

@@ -90,7 +90,11 @@ void BitmapText::setOutEffect(std::optional<OutEffect> effect) {
 void BitmapText::layout() {
     letters_.clear();
     const CharsetSettings& s = charset_->settings;
-    const float spaceWidth = s.spaceWidth > 0 ? s.spaceWidth : charset_->descriptor().lineHeight / 4;
+    // The set's own width, else the blank the font was made with, else a quarter of the line.
+    const auto blank = charset_->descriptor().glyphs.find(' ');
+    const float spaceWidth = s.spaceWidth > 0                              ? s.spaceWidth
+                             : blank != charset_->descriptor().glyphs.end() ? blank->second.xadvance
+                                                                            : charset_->descriptor().lineHeight / 4;
     float pen = 0;
     bool started = false;  // spacing goes between neighbours, not before the first
     for (const char c : text_) {

@@ -31,7 +31,7 @@ struct GlyphDescriptor {
 struct CharsetSettings {
     float scale = 1;
     float spacing = 0;     // added between neighbouring glyphs (negative draws them closer)
-    float spaceWidth = 0;  // 0: a quarter of the line height
+    float spaceWidth = 0;  // 0: the descriptor's " " advance, or without one a quarter of the line height
     std::unordered_map<char, float> yOffsets;  // per glyph, positive is lower
 };
 

@@ -11,8 +11,7 @@ constexpr const char* kGlyphImage = "font/SmokyGlass_Big_Blue.png";
 pk::CharsetSettings charsetSettings() {
     pk::CharsetSettings s;
     s.scale = 1;
-    s.spacing = -4;
-    s.spaceWidth = 25;
+    s.spacing = -4;  // the blank's width comes with the font, in its proportions
     s.yOffsets = {{',', 10.5f}, {'.', 10.5f}, {'\'', -10.5f}};
     return s;
 }

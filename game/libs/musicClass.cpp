@@ -54,6 +54,7 @@ std::optional<int> playWithCallback(const std::string& name, std::function<void(
     audio.setVolume(1, kTrackChannel);
     pk::PlayOptions once;
     once.channel = kTrackChannel;
+    once.bus = pk::AudioBus::music;
     once.onComplete = [onDone = std::move(onDone)](const pk::AudioCompletion& end) {
         if (end.completed && onDone) onDone();
     };

@@ -1,8 +1,8 @@
 #pragma once
 // The song track player of a song scene: tracks streamed from their files under their file
-// names without ".mp3"/".wav", one at a time on channel 1. playWithCallback reports a track
-// that played to its very end, and only that. One player per app run; a song scene's
-// destruction calls unload so the next visit starts fresh.
+// names without ".mp3"/".wav", one at a time on channel 1 on the mix's music bus.
+// playWithCallback reports a track that played to its very end, and only that. One player per
+// app run; a song scene's destruction calls unload so the next visit starts fresh.
 #include <functional>
 #include <optional>
 #include <string>

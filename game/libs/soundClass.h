@@ -1,6 +1,7 @@
 #pragma once
 // The effect bank of a song scene: short effects loaded whole under their file names without
-// ".mp3"/".wav", played on a given channel or the lowest free one above the reserved channels.
+// ".mp3"/".wav", played on a given channel or the lowest free one above the reserved channels,
+// on the mix's effects bus.
 // One bank per app run; a song scene's destruction calls unload so the next visit starts fresh.
 #include <optional>
 #include <string>

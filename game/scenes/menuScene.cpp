@@ -79,9 +79,10 @@ public:
             pk::Audio& audio = rt().audio();
             audio.reserveChannels(0);
             audio.setVolume(1, kMusicChannel);
-            audio.play(music_, {.channel = kMusicChannel, .loops = -1, .fadeInMs = 4000});
+            audio.play(music_, {.channel = kMusicChannel, .loops = -1, .fadeInMs = 4000, .bus = pk::AudioBus::music});
             hangSigns();
             loadingText_->alpha = 0;
+            clearBackPresses();
             return;
         }
         const Globals& g = globals();
@@ -236,7 +237,7 @@ private:
 
     void chooseSong(int k) {
         pk::Audio& audio = rt().audio();
-        audio.play(jingles_[k]);
+        audio.play(jingles_[k], {.bus = pk::AudioBus::music});
         audio.play(fall_);
         selecting_ = true;
         pk::Physics& physics = rt().service<pk::Physics>();
@@ -355,6 +356,14 @@ private:
 
     void setBackAction() {
         if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([this] { backAction(); });
+    }
+
+    // Presses made while the menu left or was hidden lose their reset timer and the hint's fade
+    // (the menu's leaving cancels its timers, a song's leaving every transition).
+    void clearBackPresses() {
+        backPresses_ = 0;
+        rt().transitions().cancel(hintFade_);
+        backHint_->alpha = 0;
     }
 
     void backAction() {

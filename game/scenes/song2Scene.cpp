@@ -171,7 +171,7 @@ private:
     void playWholeSong() {
         pk::Audio& audio = rt().audio();
         audio.rewind(song_);
-        audio.play(song_, {.channel = kSongChannel});
+        audio.play(song_, {.channel = kSongChannel, .bus = pk::AudioBus::music});
         startVerse(1);
     }
 
@@ -202,7 +202,7 @@ private:
             pk::Audio& audio = rt().audio();
             audio.stop(kSongChannel);
             audio.seek(song_, verse.offsetMs);
-            audio.play(song_, {.channel = kSongChannel});
+            audio.play(song_, {.channel = kSongChannel, .bus = pk::AudioBus::music});
             lyrics::stop();
         }
         at(kThunderMs + lead, [this] { garden_.cloudTap(garden_.cloud->x, garden_.cloud->y); });

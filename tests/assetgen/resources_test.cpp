@@ -154,7 +154,7 @@ TEST(LyricsFont, HasEveryGlyphOfTheOrderAtAboutAHundredPixels) {
     EXPECT_GT(base, 0);
     EXPECT_LT(base, lineHeight);
     const json& glyphs = d.at("glyphs");
-    EXPECT_EQ(glyphs.size(), order.size());
+    EXPECT_EQ(glyphs.size(), order.size() + 1) << "every glyph of the order and the blank";
     for (const char c : order) {
         const std::string key(1, c);
         SCOPED_TRACE("glyph " + key);
@@ -172,6 +172,12 @@ TEST(LyricsFont, HasEveryGlyphOfTheOrderAtAboutAHundredPixels) {
             EXPECT_LE(g["height"].get<int>(), 120);
         }
     }
+    // The blank: nothing to draw, and wide enough beside these capitals to read as a gap.
+    ASSERT_TRUE(glyphs.contains(" "));
+    EXPECT_EQ(glyphs[" "].at("width").get<int>(), 0);
+    double capitals = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) capitals += glyphs[std::string(1, c)].at("xadvance").get<int>() / 26.0;
+    EXPECT_GE(glyphs[" "].at("xadvance").get<int>(), 0.4 * capitals);
 }
 
 struct ExpectedSound {

@@ -174,4 +174,43 @@ TEST(Transitions, CornerOffsetsAndDelta) {
     EXPECT_FLOAT_EQ(img->corners[0], -8);
 }
 
+// Steps chained from a completion (or a timer from a timer) start at the moment the previous one
+// was due, not at the frame that noticed it: at 60 frames a second a chain keeps its pace.
+TEST(Chains, StepsStartWhenThePreviousOneEnded) {
+    const double frame = 1000.0 / 60;
+    const std::vector<double> steps = {100, 140, 140, 196, 196, 274.4, 274.4, 384.16, 384.16, 537.82};
+    double total = 0;
+    for (double ms : steps) total += ms;
+    constexpr int kBeats = 20;
+    constexpr double kBeatMs = 113;
+
+    Transitions tr;
+    Timers timers;
+    auto r = std::make_shared<RectShape>(10, 10);
+    double now = 0, chainEnded = -1, lastBeat = -1;
+    std::function<void(size_t)> next = [&](size_t i) {
+        if (i == steps.size()) return void(chainEnded = now);
+        tr.to(r, {.xScale = i % 2 ? 1.0f : -1.0f}, {.time = steps[i], .onComplete = [&, i] { next(i + 1); }});
+    };
+    int beats = 0;
+    std::function<void()> beat = [&] {
+        if (++beats < kBeats) timers.after(kBeatMs, beat);
+        else lastBeat = now;
+    };
+    next(0);
+    timers.after(kBeatMs, beat);
+    for (int f = 1; f < 400 && (chainEnded < 0 || lastBeat < 0); ++f) {
+        now = f * frame;
+        timers.setNow(now);
+        tr.setNow(now);
+        timers.update(now);
+        tr.update(now);
+    }
+    // Seen on the first frame at or after the sum of the steps.
+    EXPECT_GE(chainEnded, total);
+    EXPECT_LT(chainEnded, total + frame);
+    EXPECT_GE(lastBeat, kBeats * kBeatMs);
+    EXPECT_LT(lastBeat, kBeats * kBeatMs + frame);
+}
+
 }  // namespace pk

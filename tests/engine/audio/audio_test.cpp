@@ -191,6 +191,33 @@ TEST_F(AudioTest, FadeOutEndsThePlaybackAsNotCompletedAndKeepsTheVolume) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
+TEST_F(AudioTest, PausedChannelsHoldTheirPlaceAndPlayOnFromItWhenResumed) {
+    const SoundId one = audio.loadSound(path("one.mp3"));
+    const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));
+    audio.play(one, recorded(on(1)));
+    audio.play(stream, recorded(on(2, 0, 1000)));
+    advance(500);
+    const double wholeAt = audio.channelInfo(1).positionMs, streamAt = audio.channelInfo(2).positionMs;
+
+    audio.setPaused(true);
+    const int late = audio.play(one, recorded());  // something started while paused waits too
+    advance(2000);
+    EXPECT_NEAR(audio.channelInfo(1).positionMs, wholeAt, 1);
+    EXPECT_NEAR(audio.channelInfo(2).positionMs, streamAt, 1);
+    EXPECT_NEAR(audio.channelInfo(late).positionMs, 0, 1);
+    EXPECT_TRUE(notices.empty()) << "the one-second sound must not end while paused";
+
+    audio.setPaused(false);
+    advance(400);
+    EXPECT_NEAR(audio.channelInfo(1).positionMs, wholeAt + 400, kFrameMs);
+    EXPECT_NEAR(audio.channelInfo(2).positionMs, streamAt + 400, kFrameMs);
+    EXPECT_NEAR(audio.channelInfo(late).positionMs, 400, kFrameMs);
+    advance(200);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].info.completed);
+    EXPECT_NEAR(notices[0].atMs, 2000 + 1000, 2 * kFrameMs);
+}
+
 TEST_F(AudioTest, EveryWayOfEndingGivesExactlyOneNotice) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     const SoundId song = audio.loadStream(path("ten-stereo.mp3"));
@@ -297,6 +324,46 @@ TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile) {
     }
     advance(kFrameMs);
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(AudioTest, BusGainScalesItsOwnBusOnTopOfVolumesAndFades) {
+    const SoundId tone = audio.loadSound(path("three.mp3"));
+    const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));
+    PlayOptions music = on(1);
+    music.bus = AudioBus::music;
+    audio.setVolume(0.8f, 1);
+    audio.setVolume(0.5f, 4);
+    audio.play(stream, music);
+    audio.play(tone, on(4));
+    EXPECT_EQ(audio.channelInfo(1).bus, AudioBus::music);
+    EXPECT_EQ(audio.channelInfo(4).bus, AudioBus::effects);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.8f) << "1 by default: nothing changes";
+
+    // Takes effect on what already plays, on its bus only.
+    audio.setBusGain(AudioBus::music, 0.5f);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.4f);
+    EXPECT_FLOAT_EQ(audio.channelInfo(4).gain, 0.5f);
+    // A channel volume set later, and a fade, keep the bus gain.
+    audio.setVolume(1, 1);
+    EXPECT_FLOAT_EQ(audio.channelInfo(1).gain, 0.5f);
+    EXPECT_FLOAT_EQ(audio.volume(1), 1) << "the channel's own volume is untouched";
+    audio.fadeOut(1, 1000);
+    advance(500);
+    EXPECT_NEAR(audio.channelInfo(1).gain, 0.25f, 0.02f);
+    audio.setBusGain(AudioBus::effects, 0);
+    EXPECT_FLOAT_EQ(audio.channelInfo(4).gain, 0);
+    EXPECT_TRUE(audio.isChannelActive(4)) << "silenced, not stopped";
+
+    // A new playback on the bus starts at the bus gain, and a fade-in rises to it.
+    PlayOptions fadingIn = on(2, 0, 400);
+    fadingIn.bus = AudioBus::music;
+    audio.play(tone, fadingIn);
+    advance(200);
+    EXPECT_NEAR(audio.channelInfo(2).gain, 0.25f, 0.02f);
+    advance(400);
+    EXPECT_FLOAT_EQ(audio.channelInfo(2).gain, 0.5f);
+    audio.setBusGain(AudioBus::music, 2);
+    EXPECT_FLOAT_EQ(audio.busGain(AudioBus::music), 1) << "never louder than the channel";
 }
 
 TEST_F(AudioTest, ManySoundsDecodeSideBySideInOrder) {

@@ -56,6 +56,7 @@ TEST_F(AudioModules, EffectsTakeTheLowestFreeChannelAboveTheReservedOnes) {
     game::soundClass::init("menu/sfx", kMenuEffects);
     EXPECT_EQ(audio.reservedChannels(), 3);
     EXPECT_EQ(game::soundClass::play("start"), 4);
+    EXPECT_EQ(audio.channelInfo(4).bus, pk::AudioBus::effects);
     EXPECT_EQ(game::soundClass::play("ding", {.channel = 0, .volume = 0.5f}), 5);
     EXPECT_FLOAT_EQ(audio.volume(5), 0.5f);
     EXPECT_EQ(game::soundClass::play("nothing-by-this-name"), std::nullopt);
@@ -126,6 +127,7 @@ TEST_F(AudioModules, OnlyTheTrackThatPlaysThroughCallsItsOnDone) {
     runtime.advance(1000);
     EXPECT_EQ(game::musicClass::playWithCallback("2", done.on("2")), 1);
     EXPECT_LT(audio.channelInfo(1).positionMs, 1);
+    EXPECT_EQ(audio.channelInfo(1).bus, pk::AudioBus::music);
     runtime.advance(lengthB - 100);
     EXPECT_TRUE(done.calls.empty());
     runtime.advance(200);

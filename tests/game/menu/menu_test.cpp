@@ -70,6 +70,7 @@ TEST(Menu, BuildLoadsSharedThingsAndShowsTheHub) {
     EXPECT_TRUE(music.playing);
     EXPECT_NE(music.file.find("menu/music/main.mp3"), std::string::npos);
     EXPECT_EQ(music.loops, -1);
+    EXPECT_EQ(music.bus, pk::AudioBus::music);
 
     // Title and "Parents" button come in from outside the screen.
     const game::Globals& g = game::globals();
@@ -114,6 +115,12 @@ TEST(Menu, TapOnASignOpensItsSongAndDropsTheOthers) {
     m.tapSign(3);
     EXPECT_TRUE(m.playing("menu/sfx/3.mp3"));
     EXPECT_TRUE(m.playing("menu/sfx/fall.mp3"));
+    for (int c = 1; c <= pk::Audio::kChannels; ++c) {
+        const pk::ChannelInfo info = m.app.channel(c);
+        if (!info.playing) continue;
+        const bool music = info.file.ends_with("menu/sfx/3.mp3") || info.file.ends_with("menu/music/main.mp3");
+        EXPECT_EQ(info.bus, music ? pk::AudioBus::music : pk::AudioBus::effects) << info.file;
+    }
     m.tapSign(1);  // a second tap while the first is chosen
     m.app.advance(1000);
     EXPECT_NEAR(m.app.find("loadingText")->alpha, 1, 0.02);
@@ -293,5 +300,39 @@ TEST(Menu, NoParentsAreaOnceASongIsChosen) {
         m.app.advance(600);
         EXPECT_EQ(m.songMade[1], 1) << c.what;
         EXPECT_EQ(m.app.rt().scenes().overlayName(), "") << c.what;
+    }
+}
+
+// Whatever back presses fell while the menu was leaving or hidden, it comes back fresh: the hint
+// is gone and one press shows it again without closing the app.
+TEST(Menu, ComesBackWithNoBackPressCountedAndNoHint) {
+    struct Case {
+        const char* what;
+        int song;
+        double pressAfterTapMs;  // the menu's back action, still in force until the song takes the key
+        double homeAfterPressMs;
+    };
+    for (const Case c : {Case{"pressed late in the wait before the slide", 2, 1500, 3000},
+                         Case{"pressed in song 1's first second, home at once", 1, 1600 + 500 + 200, 300}}) {
+        TestApp app;
+        app.bootToMenu();
+        app.advance(1300);
+        const auto sign = app.find("sign" + std::to_string(c.song));
+        app.tap(sign->x, sign->y);
+        app.advance(c.pressAfterTapMs);
+        app.pressBack();
+        app.advance(c.homeAfterPressMs);
+        ASSERT_EQ(app.scene(), "song" + std::to_string(c.song) + "Scene") << c.what;
+        const auto home = app.find("homeButton");
+        ASSERT_TRUE(home) << c.what;
+        const pk::Bounds b = home->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        app.advance(1500);
+        ASSERT_EQ(app.scene(), "menuScene") << c.what;
+        const auto hint = app.find("backHint");
+        EXPECT_FLOAT_EQ(hint->alpha, 0) << c.what;
+        app.pressBack();
+        EXPECT_FALSE(app.rt().closeRequested()) << c.what;
+        EXPECT_GT(hint->alpha, 0.9f) << c.what;
     }
 }

@@ -2,10 +2,13 @@
 // files, the back key before any screen has taken it, and the hand-over on Android 4 and 5.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -48,31 +51,126 @@ TEST(StartUp, UnreadableRecordIsReplacedAndCounted) {
     struct Case {
         const char* name;
         std::string bytes;
-        long long expected;
+        nlohmann::json expected;
+        const char* line;  // the console line's telling part; "" for none
     };
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::string bigMember(2 << 20, 'x');
     const std::vector<Case> cases = {
-        {"empty", "", 1},
-        {"truncated", R"({"runCount": 4)", 1},
-        {"foreign", "hello, world", 1},
-        {"binary", std::string("\x00\xff\x13\x37", 4), 1},
-        {"array", "[1,2,3]", 1},
-        {"very large", std::string(3 << 20, '{'), 1},
-        {"no runCount", R"({"other": true})", 1},
-        {"text runCount", R"({"runCount": "many"})", 1},
-        {"good", R"({"runCount": 41})", 42},
+        {"empty", "", 1, "could not be read (not JSON)"},
+        {"truncated", R"({"runCount": 4)", 1, "could not be read (not JSON)"},
+        {"foreign", "hello, world", 1, "could not be read (not JSON)"},
+        {"binary", std::string("\x00\xff\x13\x37", 4), 1, "could not be read (not JSON)"},
+        {"array", "[1,2,3]", 1, "could not be read (not a JSON object)"},
+        {"very large", std::string(3 << 20, '{'), 1, "more than the 1048576 a record may hold"},
+        {"large but valid", R"({"runCount": 7, "other": ")" + bigMember + "\"}", 1, "more than the 1048576 a record may hold"},
+        {"nested deep", R"({"runCount": 7, "other": )" + deep + "}", 1, "could not be read (nested more than 16 deep)"},
+        {"deep at top", deep, 1, "could not be read (nested more than 16 deep)"},
+        {"brackets in a text", R"({"runCount": 7, "other": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", 8, ""},
+        {"no runCount", R"({"other": true})", 1, ""},
+        {"good", R"({"runCount": 41})", 42, ""},
+        {"decimal point", R"({"runCount": 5.0})", 6, ""},
+        {"exponent", R"({"runCount": 1e1})", 11, ""},
+        {"largest signed", R"({"runCount": 9223372036854775807})", 9223372036854775808ull, ""},
+        {"top of the range", R"({"runCount": 18446744073709551615})", 18446744073709551615ull, ""},
+        {"beyond the range", R"({"runCount": 1e30})", 18446744073709551615ull, ""},
+        {"text", R"({"runCount": "many"})", 1, R"(runCount "many" is not a whole number)"},
+        {"digits as text", R"({"runCount": "5"})", 1, R"(runCount "5" is not a whole number)"},
+        {"fraction", R"({"runCount": 2.5})", 1, "runCount 2.5 is not a whole number"},
+        {"negative", R"({"runCount": -3})", 1, "runCount -3 is not a whole number"},
+        {"null", R"({"runCount": null})", 1, "runCount null is not a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string docs = freshDocuments("bad");
         std::ofstream(docs + "/gamedata.json", std::ios::binary) << c.bytes;
-        TestApp app({.documents = docs});
-        EXPECT_EQ(readRecord(docs)["runCount"], c.expected);
-        EXPECT_EQ(game::shared().dataSave["runCount"], c.expected);
-        const bool broken = std::string(c.name) != "good" && std::string(c.name) != "no runCount" &&
-                            std::string(c.name) != "text runCount";
-        EXPECT_EQ(app.consoleHas("could not be read"), broken);
+        {
+            TestApp app({.documents = docs});
+            EXPECT_EQ(readRecord(docs)["runCount"], c.expected);
+            EXPECT_EQ(game::shared().dataSave["runCount"], c.expected);
+            const auto lines = app.console();
+            const auto aboutRecord = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.find("saved record") != std::string::npos;
+            });
+            if (*c.line) {
+                EXPECT_TRUE(app.consoleHas(c.line));
+                EXPECT_EQ(aboutRecord, 1);
+            } else {
+                EXPECT_EQ(aboutRecord, 0);
+            }
+        }
+        // Whatever was there, the next launch counts on from what was saved.
+        const nlohmann::json saved = readRecord(docs);
+        { TestApp app({.documents = docs}); }
+        const nlohmann::json next = readRecord(docs);
+        const uint64_t count = c.expected.get<uint64_t>();
+        EXPECT_EQ(next["runCount"], count == 18446744073709551615ull ? count : count + 1);
+        nlohmann::json othersBefore = saved, othersAfter = next;
+        othersBefore.erase("runCount");
+        othersAfter.erase("runCount");
+        EXPECT_EQ(othersAfter, othersBefore);
         std::filesystem::remove_all(docs);
     }
+}
+
+TEST(StartUp, OtherMembersSurviveTheCount) {
+    const std::string docs = freshDocuments("members");
+    std::ofstream(docs + "/gamedata.json") << R"({"runCount": 18446744073709551615, "later": {"volume": 0.5}})";
+    { TestApp app({.documents = docs}); }
+    EXPECT_EQ(readRecord(docs), nlohmann::json::parse(R"({"runCount": 18446744073709551615, "later": {"volume": 0.5}})"));
+    std::filesystem::remove_all(docs);
+}
+
+TEST(StartUp, RecordThatIsNoRegularFileIsLeftUnread) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& record)> make;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a fifo, not a file"},
+        {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device, not a file"},
+        {"huge sparse file", [](const std::string& p) { fs::resize_file((std::ofstream(p), p), 2ull << 30); },
+         "2147483648 bytes, more than the 1048576 a record may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string docs = freshDocuments("special");
+        const std::string record = docs + "/gamedata.json";
+        c.make(record);
+        {
+            TestApp app({.documents = docs});
+            EXPECT_TRUE(app.consoleHas(c.line));
+            EXPECT_EQ(game::shared().dataSave["runCount"], 1);
+            app.bootToMenu();
+            EXPECT_EQ(app.scene(), "menuScene");
+        }
+        // A new record took the name; the link's target was never written.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+        EXPECT_EQ(readRecord(docs)["runCount"], 1);
+        { TestApp app({.documents = docs}); }
+        EXPECT_EQ(readRecord(docs)["runCount"], 2);
+        fs::remove_all(docs);
+    }
+}
+
+TEST(StartUp, SavingNeverWritesThroughWhatLiesUnderTheTemporaryName) {
+    namespace fs = std::filesystem;
+    const std::string docs = freshDocuments("temp");
+    const std::string outside = docs + "/outside.txt";
+    std::ofstream(outside) << "keep me";
+    fs::create_symlink(outside, docs + "/gamedata.json.tmp");
+    { TestApp app({.documents = docs}); }
+    EXPECT_EQ(*pk::readFile(outside), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(docs + "/gamedata.json")));
+    EXPECT_EQ(readRecord(docs)["runCount"], 1);
+
+    ASSERT_EQ(mkfifo((docs + "/gamedata.json.tmp").c_str(), 0600), 0);
+    { TestApp app({.documents = docs}); }
+    EXPECT_EQ(readRecord(docs)["runCount"], 2);
+    fs::remove_all(docs);
 }
 
 TEST(StartUp, ReadOnlyDocumentsStillStart) {
@@ -112,6 +210,15 @@ TEST(DataSave, ScrambleWrapsAroundThePrintableRing) {
 TEST(DataSave, UnwritableFolderReportsFailure) {
     TestApp app;
     EXPECT_FALSE(game::dataSave::saveTable({{"runCount", 1}}, "x.json", "/nonexistent/folder"));
+    EXPECT_TRUE(app.consoleHas("saved record x.json could not be written"));
+}
+
+TEST(DataSave, NeverWritesARecordItWouldRefuseToRead) {
+    TestApp app;
+    const nlohmann::json big = {{"runCount", 1}, {"other", std::string(1 << 20, 'x')}};
+    EXPECT_FALSE(game::dataSave::saveTable(big, "big.json"));
+    EXPECT_TRUE(app.consoleHas("saved record big.json not written: 1048601 bytes, more than the 1048576"));
+    EXPECT_FALSE(pk::fileExists(app.documents() + "/big.json"));
 }
 
 TEST(StartUp, GoesThroughLoadingToMenu) {
