@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "sfx.h"
@@ -185,6 +186,14 @@ Audio renderTrack(const fs::path& trackFile) {
     const double secondsPerBeat = 60.0 / tempo;
     const auto frameAt = [&](double beat) { return static_cast<std::size_t>(std::llround(beat * secondsPerBeat * kSampleRate)); };
 
+    // The synthesiser fills shared tables when its first instance is made; two threads making their
+    // first at once raced there and rendered notes differently from run to run.
+    static std::once_flag tablesFilled;
+    std::call_once(tablesFilled, [] {
+        fluid_settings_t* first = new_fluid_settings();
+        delete_fluid_synth(new_fluid_synth(first));
+        delete_fluid_settings(first);
+    });
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setnum(settings, "synth.gain", 0.4);
