@@ -8,7 +8,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "sfx.h"
 #include "voice.h"
 
 namespace assetgen {
@@ -175,7 +174,7 @@ void quietSynthLogs() {
     }
 }
 
-Audio renderTrack(const fs::path& trackFile) {
+Track renderTrack(const fs::path& trackFile) {
     const nlohmann::json track = readJson(trackFile);
     const double tempo = jsonValue<double>(track, "tempo", 120.0, trackFile);
     const bool loop = jsonValue<bool>(track, "loop", false, trackFile);
@@ -265,12 +264,16 @@ Audio renderTrack(const fs::path& trackFile) {
         audio.samples[f * 2 + 1] = right[f];
     }
 
+    std::vector<WordTime> wordTimes;
     if (track.contains("words")) {
         const double voiceGain = jsonValue<double>(track, "voiceGain", 0.5, trackFile);
         const Vocal vocal = renderVocal(trackFile);
         for (std::size_t i = 0; i < vocal.samples.size() && i < totalFrames; ++i) {
             audio.samples[i * 2] += vocal.samples[i] * static_cast<float>(voiceGain);
             audio.samples[i * 2 + 1] += vocal.samples[i] * static_cast<float>(voiceGain);
+        }
+        for (const VocalWord& w : vocal.words) {
+            wordTimes.push_back({w.text, w.start * 1000.0, (w.start + w.seconds) * 1000.0});
         }
     }
 
@@ -280,11 +283,20 @@ Audio renderTrack(const fs::path& trackFile) {
         trimTrailingSilence(audio, -60.0, 0.05);
         fadeOut(audio, 0.05);
     }
-    normalize(audio, jsonValue<double>(track, "loudness", kMusicLoudness, trackFile), kPeakCeilingDb);
     if (!loop) {
         fadeIn(audio, 0.002);
     }
-    return audio;
+    std::stable_sort(wordTimes.begin(), wordTimes.end(),
+                     [](const WordTime& a, const WordTime& b) { return a.startMs < b.startMs; });
+    return {{std::move(audio), jsonValue<double>(track, "loudness", kMusicLoudness, trackFile)}, std::move(wordTimes)};
+}
+
+std::string wordTimesJson(const std::vector<WordTime>& words) {
+    nlohmann::json list = nlohmann::json::array();
+    // Whole milliseconds: finer than a frame, and the same bytes on every machine.
+    for (const WordTime& w : words)
+        list.push_back({{"text", w.text}, {"start", std::llround(w.startMs)}, {"end", std::llround(w.endMs)}});
+    return nlohmann::json{{"words", list}}.dump(1) + "\n";
 }
 
 Vocal renderVocal(const fs::path& trackFile) {
