@@ -19,6 +19,7 @@
 #include "game/libs/dataSave.h"
 #include "game/libs/gui.h"
 #include "game/libs/lyrics.h"
+#include "game/libs/volume.h"
 #include "game/scenes/loadingScene.h"
 #include "game/scenes/menuScene.h"
 #include "game/scenes/parentsOverlay.h"
@@ -106,6 +107,7 @@ void App::startUp() {
     record["runCount"] = countedLaunch(record, r.console());
     dataSave::saveTable(record, "gamedata.json");
     g.shared.dataSave = record;
+    volume::apply(volume::fromRecord(record, &r.console()), r.audio());
 
     // 4-5.
     g.backKey = std::make_unique<AndroidBackKey>();
