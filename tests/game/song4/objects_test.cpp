@@ -29,15 +29,18 @@ struct Mask {
     std::string name;
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     std::vector<bool> on;  // whole frame, row by row
+    bool clipped = false;  // reaches the frame's edge, so part of it may be out of sight
     bool empty() const { return x1 < x0; }
 };
 
 class Objects {
 public:
-    Objects() : app_({.width = 480, .height = 320}) {
+    // A pixel per unit of the art (the screen shows the content at 0.75), with room for the
+    // highest hop and the widest turn.
+    Objects() : app_({.width = 720, .height = 480}) {
         holder_ = pk::newGroup(nullptr);
-        holder_->setPosition(480, 470);
-        holder_->setScale(2.4f);  // about 1.2 pixels a content unit of the art
+        holder_->setPosition(480, 400);
+        holder_->setScale(4.0f / 3);
     }
 
     std::shared_ptr<game::SkeletonHelper> build(const std::string& letter) {
@@ -93,6 +96,7 @@ private:
                 const Uint8* p = row + 4 * x;
                 if (std::max({p[0], p[1], p[2]}) < 24) continue;
                 m.on[size_t(y) * frame->w + x] = true;
+                m.clipped = m.clipped || x == 0 || y == 0 || x == frame->w - 1 || y == frame->h - 1;
                 m.x0 = std::min(m.x0, x), m.x1 = std::max(m.x1, x);
                 m.y0 = std::min(m.y0, y), m.y1 = std::max(m.y1, y);
             }
@@ -122,7 +126,8 @@ public:
         return false;
     }
 
-    // The parts not reached from the largest one through parts that touch.
+    // The parts not reached from the largest one through parts that touch, and any part that
+    // left the frame (it could not be judged).
     std::vector<std::string> loose(const std::vector<Mask>& parts) const {
         std::vector<bool> reached(parts.size(), false);
         std::vector<size_t> todo;
@@ -140,7 +145,8 @@ public:
         }
         std::vector<std::string> out;
         for (size_t i = 0; i < parts.size(); ++i)
-            if (!reached[i] && !parts[i].empty()) out.push_back(parts[i].name);
+            if (parts[i].clipped) out.push_back(parts[i].name + " (out of the frame)");
+            else if (!reached[i] && !parts[i].empty()) out.push_back(parts[i].name);
         return out;
     }
 
