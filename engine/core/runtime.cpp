@@ -210,6 +210,7 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
     else
         renderer_->setScreenSize(pixelWidth, pixelHeight);
     input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
+    scenes_->resized();
 }
 
 void Runtime::setHidden(bool hidden) {

@@ -88,7 +88,9 @@ public:
     void setHidden(bool hidden);
     bool hidden() const { return hidden_; }
 
-    // Screen geometry.
+    // Screen geometry. resize() is the one path for every change of screen size: the renderer
+    // takes the new size, then the resize listeners run (the game's geometry), then every live
+    // scene lays itself out again.
     void resize(int pixelWidth, int pixelHeight);
     void setSafeInsets(const Insets& insets) { facts_.safeInsets = insets; }
     int pixelWidth() const;

@@ -84,6 +84,13 @@ void init(pk::Group* parent) {
     s.text->setPosition(480, globals().bottomY);
 }
 
+void layout() {
+    State& s = state();
+    if (!s.text) return;
+    s.text->setPosition(480, globals().bottomY);
+    fitToScreen(*s.text);
+}
+
 void scale(float factor) { library().setScale(kCharset, factor); }
 
 void saySentence(const Table& table, int n) { show(std::make_shared<const Table>(table), n, rt().now()); }

@@ -23,6 +23,8 @@ void init(pk::Group* parent = nullptr);
 void scale(float factor);
 // Shows line n (from 1) and schedules the next; the last line gets the out-effect.
 void saySentence(const Table& table, int n = 1);
+// Puts the line back at the middle of the visible bottom edge, fitted to the new width.
+void layout();
 // Cancels the pending lines and empties the text.
 void stop();
 // stop, then removes every text object and character set.

@@ -61,7 +61,7 @@ public:
 
     void create(const nlohmann::json&) override {
         loadShared();
-        addBackdrop(view());
+        backdrop_ = addBackdrop(view());
         makeSigns();
         makeParentsButton();
         makeGate();
@@ -86,8 +86,9 @@ public:
             return;
         }
         const Globals& g = globals();
-        rt().transitions().to(title_, {.y = g.topY + 55}, {.time = 800, .delay = 800, .ease = pk::Ease::outQuad});
-        rt().transitions().to(parentsButton_, {.x = g.safeRightX - 5}, {.time = 600, .delay = 1000, .ease = pk::Ease::outQuad});
+        titleMove_ = rt().transitions().to(title_, {.y = g.topY + 55}, {.time = 800, .delay = 800, .ease = pk::Ease::outQuad});
+        parentsMove_ = rt().transitions().to(parentsButton_, {.x = g.safeRightX - 5},
+                                             {.time = 600, .delay = 1000, .ease = pk::Ease::outQuad});
         for (Sign& s : signs_) {
             s.body->setEnabled(true);
             s.supportBody->setEnabled(true);
@@ -111,6 +112,19 @@ public:
         removeEventListeners();
         removeTimers(timers_);
         selecting_ = false;
+    }
+
+    // The title and the "Parents" button go straight to their places at the new edges; the
+    // signs hang at fixed points of the content area and stay.
+    void resize() override {
+        const Globals& g = globals();
+        layoutBackdrop(*backdrop_);
+        rt().transitions().cancel(titleMove_);
+        rt().transitions().cancel(parentsMove_);
+        title_->setScale(g.physicalWidth == 960 ? 0.94f : 1.0f);
+        title_->y = g.topY + 55;
+        parentsButton_->setPosition(g.safeRightX - 5, g.safeTopY + 5);
+        gateGroup_->setPosition(g.halfW, g.topY + 35);
     }
 
     void addEventListeners() {
@@ -379,6 +393,7 @@ private:
         hintFade_ = rt().transitions().to(backHint_, {.alpha = 0}, {.time = 1000});
     }
 
+    std::shared_ptr<pk::RectShape> backdrop_;
     std::array<Sign, kSigns> signs_;
     std::shared_ptr<pk::Group> parentsButton_;
     std::shared_ptr<pk::RectShape> parentsFace_;
@@ -386,7 +401,7 @@ private:
     std::shared_ptr<pk::Group> gateGroup_;
     std::shared_ptr<pk::Image> title_;
     std::shared_ptr<pk::Text> loadingText_, backHint_;
-    pk::TweenHandle gateFade_, hintFade_;
+    pk::TweenHandle gateFade_, hintFade_, titleMove_, parentsMove_;
     std::vector<pk::TimerHandle> timers_;
     std::array<pk::SoundId, kSigns> jingles_{};
     pk::SoundId fall_ = pk::SoundId::none, music_ = pk::SoundId::none;

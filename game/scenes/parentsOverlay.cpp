@@ -13,7 +13,9 @@
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/gui.h"
+#include "game/libs/slider.h"
 #include "game/libs/utils.h"
+#include "game/libs/volume.h"
 #include "game/scenes/menuScene.h"
 
 namespace game {
@@ -30,6 +32,16 @@ struct LinkButton {
     const char* caption;
     float dx;  // from halfW
 };
+// The volume row along the panel's foot, below the page: offsets from (halfW, halfH).
+constexpr float kVolumeRowDy = 243;
+constexpr float kSliderTravel = 120;
+struct VolumeLabel {
+    const char* text;
+    float dx;
+};
+constexpr VolumeLabel kVolumeLabels[] = {{"Music", -270}, {"Sounds", -15}};
+constexpr float kMusicSliderDx = -150, kEffectsSliderDx = 108, kMuteDx = 255;
+
 constexpr LinkButton kLinks[] = {
     {"moreGames", "moregames", "More Games", -220},
     {"rateGame", "rating", "Rate Game", 0},
@@ -61,13 +73,16 @@ public:
         panel_->setPosition(g.halfW, g.halfH);
         panel_->setScale(0.73f);
         loadButtons();
+        loadVolumeControls();
         const std::string page = "html/" + g.platform + ".html";
         if (g.platform == "apple" || g.platform == "google" || g.platform == "amazon") {
-            webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 85, 600, 400);
+            webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 45, 600, 320);
             webView_->name = "webView";
             webView_->loadPage(page);
         }
     }
+
+    void resize() override { shade_->setSize(globals().physicalWidth, globals().physicalHeight); }
 
     void show(pk::ScenePhase phase, const nlohmann::json&) override {
         if (phase != pk::ScenePhase::did) return;
@@ -117,6 +132,55 @@ private:
         };
     }
 
+    void loadVolumeControls() {
+        const Globals& g = globals();
+        const float y = g.halfH + kVolumeRowDy;
+        for (const VolumeLabel& label : kVolumeLabels) {
+            auto text = pk::newText(&view(), label.text, g.halfW + label.dx, y, "Cartoon", 24);
+            text->setFillColor(kCaptionBlue);
+        }
+        const auto& sheet = shared().parentImageSheet;
+        const volume::Settings now = volume::current();
+        music_ = newSlider(&view(), "musicVolume", g.halfW + kMusicSliderDx, y, kSliderTravel, sheet, "knob");
+        music_->setValue(now.music);
+        music_->onChange = [this](float) { setVolumes(false); };
+        music_->onRelease = [this](float) { setVolumes(true); };
+        effects_ = newSlider(&view(), "effectsVolume", g.halfW + kEffectsSliderDx, y, kSliderTravel, sheet, "knob");
+        effects_->setValue(now.effects);
+        effects_->onChange = [this](float) { setVolumes(false); };
+        // The press sound, at the level just chosen, tells the grown-up how loud effects are.
+        effects_->onRelease = [this](float) {
+            setVolumes(true);
+            playPress();
+        };
+        mute_ = pk::newImage(&view(), sheet, now.muted ? "muted" : "sound");
+        mute_->name = "mute";
+        mute_->setPosition(g.halfW + kMuteDx, y);
+        addTouch(mute_, [this] { toggleMute(); });
+        showMuted(now.muted);
+    }
+
+    // Moving a slider turns the mute off: the grown-up wants to hear the level they choose.
+    void setVolumes(bool save) {
+        volume::change({music_->value(), effects_->value(), false}, save);
+        showMuted(false);
+    }
+
+    void toggleMute() {
+        volume::Settings s = volume::current();
+        s.muted = !s.muted;
+        volume::change(s, true);
+        showMuted(s.muted);
+        playPress();
+    }
+
+    void showMuted(bool muted) {
+        const auto frame = shared().parentImageSheet->frameIndex(muted ? "muted" : "sound");
+        if (frame) mute_->setFrame(*frame);
+        music_->setDimmed(muted);
+        effects_->setDimmed(muted);
+    }
+
     // The touch that begins on the object runs its action when it ends, wherever the finger is.
     static void addTouch(const std::shared_ptr<pk::DisplayObject>& object, std::function<void()> action) {
         std::weak_ptr<pk::DisplayObject> weak = object;
@@ -154,6 +218,8 @@ private:
     std::shared_ptr<pk::RectShape> shade_;
     std::shared_ptr<pk::Image> panel_;
     std::shared_ptr<gui::Button> closeButton_;
+    std::shared_ptr<Slider> music_, effects_;
+    std::shared_ptr<pk::Image> mute_;
     std::shared_ptr<pk::WebView> webView_;
 };
 

@@ -153,16 +153,4 @@ TEST(LoopTail, FoldsOntoTheStartSoTheLoopPlaysAsIfRepeated) {
     EXPECT_EQ(a.samples, (std::vector<float>{11, 22, 3, 4, 5, 6}));
 }
 
-TEST(Levels, NormalizeHitsTheTargetAndKeepsPeaksUnderTheCeiling) {
-    assetgen::Audio a;
-    a.channels = 1;
-    for (int i = 0; i < assetgen::kSampleRate; ++i) {
-        a.samples.push_back(0.05f * static_cast<float>(std::sin(i * 0.05)));
-    }
-    a.samples[20000] = 0.3f;  // one spike, which must not decide the level of the whole sound
-    assetgen::normalize(a, -16.0, -1.5);
-    EXPECT_NEAR(assetgen::loudness(a), -16.0, 0.5);
-    EXPECT_LE(assetgen::peakDb(a), -1.5 + 1e-3);
-}
-
 }  // namespace

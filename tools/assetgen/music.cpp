@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "sfx.h"
 #include "voice.h"
 
 namespace assetgen {
@@ -174,7 +173,7 @@ void quietSynthLogs() {
     }
 }
 
-Audio renderTrack(const fs::path& trackFile) {
+Track renderTrack(const fs::path& trackFile) {
     const nlohmann::json track = readJson(trackFile);
     const double tempo = jsonValue<double>(track, "tempo", 120.0, trackFile);
     const bool loop = jsonValue<bool>(track, "loop", false, trackFile);
@@ -257,6 +256,7 @@ Audio renderTrack(const fs::path& trackFile) {
     }
 
     const nlohmann::json words = track.value("words", nlohmann::json::array());
+    std::vector<WordTime> wordTimes;
     if (!words.empty()) {
         const std::string voiceName = jsonValue<std::string>(track, "voice", "en+f3", trackFile);
         const double voiceGain = jsonValue<double>(track, "voiceGain", 0.5, trackFile);
@@ -276,7 +276,10 @@ Audio renderTrack(const fs::path& trackFile) {
             } catch (const std::runtime_error& e) {
                 throw SourceError(trackFile, e.what());
             }
-            const std::size_t start = frameAt(jsonValue<double>(w, "at", 0.0, trackFile));
+            const double at = jsonValue<double>(w, "at", 0.0, trackFile);
+            const double startMs = at * secondsPerBeat * 1000.0;
+            wordTimes.push_back({word.text, startMs, startMs + jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat * 1000.0});
+            const std::size_t start = frameAt(at);
             for (std::size_t i = 0; i < sung.size() && start + i < totalFrames; ++i) {
                 audio.samples[(start + i) * 2] += sung[i] * static_cast<float>(voiceGain);
                 audio.samples[(start + i) * 2 + 1] += sung[i] * static_cast<float>(voiceGain);
@@ -290,11 +293,20 @@ Audio renderTrack(const fs::path& trackFile) {
         trimTrailingSilence(audio, -60.0, 0.05);
         fadeOut(audio, 0.05);
     }
-    normalize(audio, jsonValue<double>(track, "loudness", kMusicLoudness, trackFile), kPeakCeilingDb);
     if (!loop) {
         fadeIn(audio, 0.002);
     }
-    return audio;
+    std::stable_sort(wordTimes.begin(), wordTimes.end(),
+                     [](const WordTime& a, const WordTime& b) { return a.startMs < b.startMs; });
+    return {{std::move(audio), jsonValue<double>(track, "loudness", kMusicLoudness, trackFile)}, std::move(wordTimes)};
+}
+
+std::string wordTimesJson(const std::vector<WordTime>& words) {
+    nlohmann::json list = nlohmann::json::array();
+    // Whole milliseconds: finer than a frame, and the same bytes on every machine.
+    for (const WordTime& w : words)
+        list.push_back({{"text", w.text}, {"start", std::llround(w.startMs)}, {"end", std::llround(w.endMs)}});
+    return nlohmann::json{{"words", list}}.dump(1) + "\n";
 }
 
 }  // namespace assetgen

@@ -21,7 +21,21 @@ struct Note {
 std::vector<Note> parseNotes(const std::string& text);
 int parsePitch(const std::string& pitch);  // "C4" = 60, "F#5", "Bb3", or a MIDI number
 
-Audio renderTrack(const fs::path& trackFile);
+// When a sung word starts and ends (its written length), in ms from the start of the track.
+struct WordTime {
+    std::string text;
+    double startMs = 0, endMs = 0;
+};
+
+struct Track {
+    MadeSound sound;              // at the recipe's "loudness", else kMusicLoudness
+    std::vector<WordTime> words;  // in order of their start
+};
+
+Track renderTrack(const fs::path& trackFile);
+
+// The word times as the app reads them beside the track: {"words": [{"text", "start", "end"}]}.
+std::string wordTimesJson(const std::vector<WordTime>& words);
 
 void quietSynthLogs();
 
