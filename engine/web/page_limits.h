@@ -9,10 +9,12 @@
 namespace pk {
 
 struct PageLimits {
-    size_t bytes = 32 * 1024;
+    size_t bytes = 16 * 1024;
     int depth = 32;        // elements inside elements
-    int tableDepth = 2;    // tables inside tables, the outermost counted
-    int elements = 400;
+    int tableDepth = 1;    // tables inside tables, the outermost counted: none inside another
+    int elements = 300;
+    // Laid out, in CSS pixels: the page is painted whole, and painting grows with its height.
+    int height = 2048;
 };
 
 // Why the page's text goes beyond the limits ("40 elements deep, more than 32"), or nothing. Tags

@@ -97,6 +97,12 @@ bool WebView::loadHTML(const std::string& html, const std::string& root, const s
         console.log("web view: page could not be read");
         return false;
     }
+    if (const int height = painter_->pageHeight(); height > PageLimits{}.height) {
+        painter_->unload();
+        console.log("web view: page refused (laid out " + std::to_string(height) + " pixels tall, more than " +
+                    std::to_string(PageLimits{}.height) + ")");
+        return false;
+    }
     return true;
 }
 

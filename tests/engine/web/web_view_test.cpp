@@ -168,21 +168,22 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
         const char* refusal;  // "" when the page is shown
     };
     const std::vector<Case> cases = {
-        {"nested bold", repeated("<b>", 30000) + "x", "90027 bytes, more than 32768"},
-        {"nested divs", repeated("<div>", 20000), "100026 bytes, more than 32768"},
+        {"nested bold", repeated("<b>", 30000) + "x", "90027 bytes, more than 16384"},
+        {"nested divs", repeated("<div>", 20000), "100026 bytes, more than 16384"},
         {"nested bold, small", repeated("<b>", 300) + "x", "33 elements deep, more than 32"},
         {"deep but few", repeated("<div>", 33) + "x" + repeated("</div>", 33), "33 elements deep, more than 32"},
-        {"nested tables", repeated("<table><tr><td>", 20) + "x", "3 tables within tables, more than 2"},
-        {"many divs", repeated("<div>x</div>", 2000), "401 elements, more than 400"},
-        {"many elements", repeated("<i>x</i>", 401), "401 elements, more than 400"},
-        {"long text", "<p>" + std::string(40000, 'a'), "40029 bytes, more than 32768"},
+        {"nested tables", repeated("<table><tr><td>", 20) + "x", "2 tables within tables, more than 1"},
+        {"many divs", repeated("<div>x</div>", 1000), "301 elements, more than 300"},
+        {"many elements", repeated("<i>x</i>", 301), "301 elements, more than 300"},
+        {"long text", "<p>" + std::string(40000, 'a'), "40029 bytes, more than 16384"},
+        {"tall", repeated("<p>words</p>", 100) + "<div style=\"height: 3000px\"></div>", "pixels tall, more than 2048"},
         // A forgiving parser's implied ends are no nesting; tags in scripts, styles and comments count for nothing.
-        {"unclosed items", "<ul>" + repeated("<li>item <p>text", 150) + "</ul>", ""},
-        {"table rows", "<table>" + repeated("<tr><td>a<td>b", 100) + "</table>", ""},
+        {"unclosed items", "<ul>" + repeated("<li>item <p>text", 15) + "</ul>", ""},
+        {"table rows", "<table>" + repeated("<tr><td>a<td>b", 60) + "</table>", ""},
         {"tags in text", "<style>" + repeated("div>", 100) + "</style><!-- " + repeated("<b>", 500) +
                              " --><script>" + repeated("<i>", 500) + "</script><p>a < b</p>",
          ""},
-        {"two tables in one", "<table><tr><td><table><tr><td>x</table></table><table><tr><td>y</table>", ""},
+        {"tables side by side", "<table><tr><td>x</table><table><tr><td>y</td></tr></table>", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +196,7 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
             EXPECT_NE(lines.back().find("web view: page refused ("), std::string::npos) << lines.back();
             EXPECT_NE(lines.back().find(c.refusal), std::string::npos) << lines.back();
         } else {
-            EXPECT_EQ(lines.size(), before);
+            EXPECT_EQ(lines.size(), before) << lines.back();
         }
         f.rt->step();
         view->removeSelf();
@@ -209,7 +210,7 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
     f.writePage("big.html", "<p>" + std::string(40000, 'a'));
     auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
     EXPECT_FALSE(view->loadPage("html/big.html"));
-    EXPECT_TRUE(f.rt->console().contains("web view: page refused: html/big.html (40003 bytes, more than 32768)"));
+    EXPECT_TRUE(f.rt->console().contains("web view: page refused: html/big.html (40003 bytes, more than 16384)"));
 }
 
 TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {
