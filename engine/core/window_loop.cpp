@@ -110,6 +110,11 @@ void Runtime::rememberWindowedPlacement() {
     if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     SDL_Point place{};
     SDL_GetWindowPosition(window_, &place.x, &place.y);
+    // A window is placed by its frame, so the frame's corner is kept: the window manager puts a
+    // new window's frame where asked, and the window's own corner would creep down by a title
+    // bar at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) place.x -= left, place.y -= top;
     SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
     windowed_.position = place;
 }
