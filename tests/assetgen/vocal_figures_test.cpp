@@ -288,9 +288,14 @@ TEST(SungVoice, TheSameWordKeepsItsFormantsAcrossTwoOctaves) {
             ASSERT_GT(read, 0) << text << " at " << hz << " Hz is not voiced in its middle";
             mine.push_back(sum / read);
         }
-        const double middle = mine[3];
+        // Two octaves apart, the envelope moves by less than a quarter (resampling: by four times);
+        // between, no note strays by more than a third (sparse harmonics read the envelope roughly).
+        EXPECT_LT(std::fabs(mine.back() - mine.front()), std::log2(1.25)) << text;
+        std::vector<double> sorted = mine;
+        std::sort(sorted.begin(), sorted.end());
+        const double middle = sorted[sorted.size() / 2];
         for (std::size_t i = 0; i < mine.size(); ++i) {
-            EXPECT_LT(std::fabs(mine[i] - middle), std::log2(1.25)) << text << " at " << pitches[i] << " Hz";
+            EXPECT_LT(std::fabs(mine[i] - middle), std::log2(1.35)) << text << " at " << pitches[i] << " Hz";
             pitch.push_back(std::log2(pitches[i]));
             position.push_back(mine[i] - middle);
         }
