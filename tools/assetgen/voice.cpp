@@ -414,6 +414,12 @@ Sung singWord(const std::string& voiceName, const SungWord& word) {
     if (word.frequency <= 0 || word.seconds <= 0 || word.formantShift <= 0) return {};
     const Spoken spoken = Synthesiser::shared().say(voice->festivalVoice, word.text);
     if (spoken.phones.empty() || spoken.marks.empty()) return {};
+    if (std::none_of(spoken.phones.begin(), spoken.phones.end(), [](const Phone& p) { return p.vowel; })) {
+        std::string said;
+        for (const Phone& p : spoken.phones) said += " " + p.name;
+        throw std::runtime_error("the word \"" + word.text + "\" has no vowel to sing (the synthesiser says" + said +
+                                 "); spell it as it sounds");
+    }
 
     // The consonants before the first vowel come ahead of the beat, so the note gets their time back.
     const double target = word.seconds * kSampleRate;
