@@ -18,6 +18,7 @@ struct AppOptions {
     bool device = false;
     std::string osVersion;
     pk::Insets safeInsets;
+    pk::KeyStyle keys = pk::KeyStyle::phone;
     bool echoConsole = true;
     bool renderEveryFrame = false;
 };

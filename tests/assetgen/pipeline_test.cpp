@@ -120,10 +120,10 @@ TEST_F(Generator, ABrokenSourceFailsNamingTheFile) {
 
 TEST(SungWords, AWordComesOutTheSameWhateverWasSungBeforeIt) {
     const assetgen::SungWord bee{"bee", 392, 0.6};
-    const std::vector<float> first = assetgen::singWord("en+f4", bee);
+    const std::vector<float> first = assetgen::singWord("slt", bee).samples;
     ASSERT_GT(first.size(), 1000u);
-    EXPECT_GT(assetgen::singWord("en+m3", {"zebra crossing", 220, 1.2}).size(), 1000u);
-    EXPECT_TRUE(assetgen::singWord("en+f4", bee) == first);
+    EXPECT_GT(assetgen::singWord("slt", {"zebra crossing", 220, 1.2}).samples.size(), 1000u);
+    EXPECT_TRUE(assetgen::singWord("slt", bee).samples == first);
     EXPECT_THROW(assetgen::singWord("no such voice", bee), std::runtime_error);
 }
 

@@ -61,7 +61,8 @@ struct ExpectedSheet {
 const std::vector<ExpectedSheet> kSheets = {
     {"menu/images/menu", 764, 1013,
      {{"1", 379, 393}, {"2", 379, 393}, {"3", 379, 393}, {"4", 379, 393}, {"hold3seconds", 237, 26},
-      {"hold3seconds-dot", 8, 10}, {"home", 58, 58, true}, {"homeover", 58, 58, true}, {"play", 75, 75},
+      {"hold3seconds-dot", 8, 10}, {"holdtoquit", 237, 26}, {"home", 58, 58, true}, {"homeover", 58, 58, true},
+      {"play", 75, 75},
       {"playover", 75, 75}, {"stop", 75, 75}, {"stopover", 75, 75}, {"title", 750, 117}}},
     {"images/parent", 990, 355,
      {{"close", 77, 80}, {"knob", 46, 48}, {"mail", 117, 120}, {"moregames", 117, 120}, {"muted", 60, 62},

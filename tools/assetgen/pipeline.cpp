@@ -10,6 +10,7 @@
 #include "raster.h"
 #include "sfx.h"
 #include "sheet.h"
+#include "voice.h"
 
 namespace assetgen {
 
@@ -135,7 +136,7 @@ std::string jobHash(const Job& job, const fs::path& root, const std::string& gen
         h = hashBytes(fs::relative(input, root).string(), h);
         h = hashBytes(readFile(input), h);
     }
-    if (job.kind == JobKind::Track) h = hashBytes(ASSETGEN_SOUNDFONT, h);
+    if (job.kind == JobKind::Track) h = hashBytes(std::string(ASSETGEN_SOUNDFONT) + voiceIdentity(), h);
     return hexHash(h);
 }
 
