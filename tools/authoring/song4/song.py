@@ -43,7 +43,7 @@ TUNE = 'G4 G4 D5 D5 E5 E5 D5 C5 C5 B4 B4 A4 A4 A4 A4 G4 D5 D5 C5 B4 B4 A4 D5 C5 
 ONSETS = [0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 12.5, 13, 13.5, 14, 16, 17, 18, 20, 21, 22, 24, 27, 28, 30]
 LENGTHS = [1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5, 2, 1, 1, 2, 1, 1, 2, 3, 1, 1, 2]
 NAMES = dict(zip('abcdefghijklmnopqrstuvwxyz',
-    ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'jee', 'aych', 'eye', 'jay', 'kay', 'ell', 'em', 'en', 'oh', 'pee',
+    ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'jee', 'aitch', 'eye', 'jay', 'kay', 'ell', 'em', 'en', 'oh', 'pee',
      'kew', 'ar', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']))
 THINGS = ['apple', 'ball', 'cat', 'dog', 'egg', 'fish', 'goat', 'hat', 'igloo', 'jet', 'kite', 'lion', 'mouse', 'nut',
           'owl', 'pig', 'quail', 'rat', 'sun', 'top', 'you eff oh', 'van', 'web', 'xylophone', 'yak', 'zebra']

@@ -8,7 +8,7 @@ for f in os.listdir(OUT):
     os.remove(os.path.join(OUT, f))
 
 LETTER_WORDS = dict(zip('abcdefghijklmnopqrstuvwxyz',
-    ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'jee', 'aych', 'eye', 'jay', 'kay', 'ell', 'em', 'en', 'oh', 'pee',
+    ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'jee', 'aitch', 'eye', 'jay', 'kay', 'ell', 'em', 'en', 'oh', 'pee',
      'kew', 'ar', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']))
 NAMES = dict(zip('abcdefghijklmnopqrstuvwxyz',
     ['apple', 'ball', 'cat', 'dog', 'egg', 'fish', 'goat', 'hat', 'igloo', 'jet', 'kite', 'lion', 'mouse', 'nut',
