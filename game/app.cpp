@@ -48,6 +48,7 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.facts.appVersion = config::kAppVersion;
     r.facts.safeInsets = o.safeInsets;
     r.echoConsole = o.echoConsole;
+    r.openLinks = o.openLinks;
     r.renderEveryFrame = o.renderEveryFrame;
     return r;
 }

@@ -33,6 +33,7 @@ TestApp::TestApp(const TestAppOptions& o) {
     a.osVersion = o.osVersion;
     a.safeInsets = o.safeInsets;
     a.echoConsole = false;
+    a.openLinks = o.openLinks;
     app_ = std::make_unique<game::App>(a);
 }
 

@@ -24,6 +24,7 @@ struct TestAppOptions {
     pk::Insets safeInsets;
     std::string documents;  // empty: a fresh temporary folder
     std::string resources;  // empty: the build's resources
+    bool openLinks = false;  // hand links to the opener program on PATH, as a window run does
 };
 
 class TestApp {
