@@ -47,6 +47,7 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.facts.appName = config::kAppName;
     r.facts.appVersion = config::kAppVersion;
     r.facts.safeInsets = o.safeInsets;
+    r.facts.keys = o.keys;
     r.echoConsole = o.echoConsole;
     r.openLinks = o.openLinks;
     r.renderEveryFrame = o.renderEveryFrame;
@@ -126,7 +127,7 @@ void App::startUp() {
     });
 
     // 7. No callback yet: until the menu sets one, the back key does nothing.
-    if (g.platform != "apple") g.backKey->start();
+    if (g.platform != "apple") g.backKey->start(r.facts().keys);
 
     // 9. Developer screenshot keys, simulator only.
     if (!r.facts().device) {

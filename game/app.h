@@ -19,6 +19,7 @@ struct AppOptions {
     bool device = false;
     std::string osVersion;
     pk::Insets safeInsets;
+    pk::KeyStyle keys = pk::KeyStyle::phone;
     bool echoConsole = true;
     bool openLinks = false;  // hand links to the desktop's browser and mail program
     bool renderEveryFrame = false;

@@ -39,11 +39,13 @@ constexpr const char* kUsage =
     "  --device               run as on a device rather than in the simulator\n"
     "  --os-version S         the platform's version string\n"
     "  --safe-insets T,L,B,R  safe-area insets in content units\n"
+    "  --keys phone|desktop   how the back keys act (default: desktop in a window, phone headless)\n"
     "  --version              print the app name and version\n"
     "  --help                 print this text\n";
 
 struct Args {
     game::AppOptions app;
+    std::string keys;
     std::string script, stats, audioOut;
     bool help = false, version = false;
     std::string error;
@@ -81,6 +83,7 @@ Args parse(int argc, char** argv) {
         else if (arg == "--platform") a.app.platform = value(i);
         else if (arg == "--device") a.app.device = true;
         else if (arg == "--os-version") a.app.osVersion = value(i);
+        else if (arg == "--keys") a.keys = value(i);
         else if (arg == "--size") {
             const std::string v = value(i);
             if (std::sscanf(v.c_str(), "%dx%d", &a.app.width, &a.app.height) != 2 || a.app.width <= 0 || a.app.height <= 0)
@@ -98,6 +101,10 @@ Args parse(int argc, char** argv) {
     if (a.error.empty() && !a.audioOut.empty() && !a.app.headless) a.error = "--audio-out needs --headless";
     if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
         a.error = "unknown platform " + a.app.platform;
+    // The platform's choice of back keys: a window has a keyboard a toddler may mash.
+    if (a.keys.empty()) a.keys = a.app.headless ? "phone" : "desktop";
+    if (a.error.empty() && a.keys != "phone" && a.keys != "desktop") a.error = "--keys takes phone or desktop";
+    a.app.keys = a.keys == "desktop" ? pk::KeyStyle::desktop : pk::KeyStyle::phone;
     return a;
 }
 

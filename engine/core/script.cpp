@@ -117,9 +117,11 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             rt.step();
         } else if (cmd == "key") {
             std::string name;
+            double hold = Runtime::kFrameMs;
             if (!(in >> name)) return fail("key needs a name");
+            in >> hold;
             rt.input().queueKey(name, true);
-            rt.step();
+            rt.advance(std::max(Runtime::kFrameMs, hold));
             rt.input().queueKey(name, false);
             rt.step();
         } else if (cmd == "wheel") {

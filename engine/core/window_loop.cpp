@@ -1,5 +1,5 @@
-// The window run: real clock, mouse as one finger, Escape/Backspace as the back key, F11 for
-// full screen, and a letterboxed, resizable window.
+// The window run: real clock, mouse as one finger, Escape and Backspace as back keys, F11 for
+// full screen, and a resizable window whose scenes follow its size.
 #include <SDL.h>
 
 #include <cctype>
@@ -14,8 +14,8 @@ namespace {
 
 std::string keyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_BACKSPACE: return "backspace";
         case SDLK_AC_BACK: return "back";
         default: break;
     }

@@ -20,7 +20,7 @@ struct WheelEvent {
 };
 
 struct KeyEvent {
-    std::string name;  // "back", "s", "j", "f11", …
+    std::string name;  // "back" (a phone's), "escape", "backspace", "s", "j", …
     bool down = true;
 };
 
