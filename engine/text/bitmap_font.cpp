@@ -45,11 +45,11 @@ std::shared_ptr<Charset> Charset::load(const std::string& imagePath, const Chars
     set->settings = settings;
     set->path_ = imagePath;
     const std::string descriptorPath = withoutExtension(imagePath) + ".json";
-    const auto text = readFile(rt.resourcePath(descriptorPath));
     std::string why;
+    const auto text = readInside(rt.folders().resources, descriptorPath, &why);
     const auto descriptor = text ? GlyphDescriptor::parse(*text, &why) : std::nullopt;
     if (!descriptor) {
-        rt.console().log("glyph descriptor not loaded: " + descriptorPath + (text ? " (" + why + ")" : " (missing)"));
+        rt.console().log("glyph descriptor not loaded: " + descriptorPath + " (" + why + ")");
         return set;
     }
     set->descriptor_ = *descriptor;

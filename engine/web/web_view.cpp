@@ -59,18 +59,19 @@ bool WebView::loadPage(const std::string& resourcePath) {
         rt.console().log("web view: page is not text: " + resourcePath);
         return false;
     }
-    const size_t slash = path.find_last_of('/');
-    if (!loadHTML(*html, slash == std::string::npos ? std::string(".") : path.substr(0, slash))) return false;
+    const size_t slash = resourcePath.find_last_of('/');
+    if (!loadHTML(*html, rt.folders().resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
+        return false;
     page_ = resourcePath;
     return true;
 }
 
-bool WebView::loadHTML(const std::string& html, const std::string& folder) {
+bool WebView::loadHTML(const std::string& html, const std::string& root, const std::string& folder) {
     texture_.reset();
     paintedScale_ = 0;
     scrollY_ = 0;
     page_.clear();
-    if (!painter_->load(html, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
+    if (!painter_->load(html, root, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
         Runtime::current().console().log("web view: page could not be read");
         return false;
     }

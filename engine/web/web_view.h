@@ -21,8 +21,9 @@ public:
 
     // A page from the resource folder; false, with one console line, when it cannot be shown.
     bool loadPage(const std::string& resourcePath);
-    // A page given as text; its images and style sheets are read from `folder`.
-    bool loadHTML(const std::string& html, const std::string& folder);
+    // A page given as text; its images and style sheets are named relative to `folder`, inside
+    // `root`, and only files inside `root` are read.
+    bool loadHTML(const std::string& html, const std::string& root, const std::string& folder = {});
 
     float pageHeight() const;
     float scrollY() const { return scrollY_; }

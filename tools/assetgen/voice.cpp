@@ -62,14 +62,27 @@ struct Spoken {
     std::vector<PitchMark> marks;
 };
 
-// A vowel's breathy edges (no pitch periods) would buzz if stretched: only its voiced core counts
-// as the vowel, the edges are sung as they are spoken, like consonants.
-std::vector<Phone> voicedVowels(const std::vector<Phone>& phones, const std::vector<PitchMark>& marks) {
+// A vowel's breathy or fading edges would buzz or drone if stretched: only its voiced core at full
+// voice (periods at least a quarter as strong as its strongest) counts as the vowel; the edges are
+// sung as they are spoken, like consonants.
+std::vector<Phone> voicedVowels(const std::vector<Phone>& phones, const std::vector<PitchMark>& marks,
+                                const std::vector<float>& samples) {
+    const auto strength = [&](const PitchMark& m) {
+        double e = 0;
+        const long from = std::max(0L, static_cast<long>(m.position - m.period / 2));
+        const long to = std::min(static_cast<long>(samples.size()), static_cast<long>(m.position + m.period / 2));
+        for (long i = from; i < to; ++i) e += samples[static_cast<std::size_t>(i)] * samples[static_cast<std::size_t>(i)];
+        return to > from ? e / static_cast<double>(to - from) : 0.0;
+    };
     std::vector<Phone> out;
     for (const Phone& p : phones) {
+        double strongest = 0;
+        for (const PitchMark& m : marks) {
+            if (m.voiced && m.position >= p.start && m.position < p.end) strongest = std::max(strongest, strength(m));
+        }
         double first = p.end, last = p.start;
         for (const PitchMark& m : marks) {
-            if (m.voiced && m.position >= p.start && m.position < p.end) {
+            if (m.voiced && m.position >= p.start && m.position < p.end && strength(m) >= 0.25 * strongest) {
                 first = std::min(first, m.position);
                 last = std::max(last, m.position + m.period);
             }
@@ -168,7 +181,7 @@ public:
                 p.end = std::min(p.end - first, static_cast<double>(spoken.samples.size()));
             }
             spoken.marks = pitchMarks(spoken.samples, trackPitch(spoken.samples, kSampleRate, 70, 500), kSampleRate);
-            spoken.phones = voicedVowels(phones, spoken.marks);
+            spoken.phones = voicedVowels(phones, spoken.marks, spoken.samples);
         } else {
             spoken.samples.clear();
         }
@@ -240,9 +253,9 @@ private:
     bool broken_ = false;
 };
 
-// How long each phone lasts when sung: the consonants either side of the vowels get at most 15 %
-// of the note each (so the vowel sounds through the note's middle), those between vowels 6 %, the
-// vowels the rest.
+// How long each phone lasts when sung: the consonants before the vowels get at most 15 % of the
+// note, those after 12 % (so the vowel sounds through the note's middle), those between vowels 6 %,
+// the vowels the rest.
 std::vector<double> sungLengths(const std::vector<Phone>& phones, double target, bool legato) {
     std::vector<double> lengths;
     double vowels = 0;
@@ -267,7 +280,7 @@ std::vector<double> sungLengths(const std::vector<Phone>& phones, double target,
         if (sum > most) for (std::size_t i = from; i < to; ++i) lengths[i] *= most / sum;
     };
     fit(0, onsetEnd, 0.15 * target);
-    fit(codaStart, phones.size(), 0.15 * target);
+    fit(codaStart, phones.size(), 0.12 * target);
     for (std::size_t i = onsetEnd; i < codaStart; ++i) {
         if (!phones[i].vowel) fit(i, i + 1, 0.06 * target);
     }
@@ -316,6 +329,21 @@ void strengthenFundamental(std::vector<float>& x, double hz) {
     const double a0 = 1 + alpha / a;
     const double b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w) / a0, b2 = (1 - alpha * a) / a0;
     const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha / a) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& s : x) {
+        const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = s, y2 = y1, y1 = y;
+        s = static_cast<float>(y);
+    }
+}
+
+// Grains centred on the periods' peaks weigh the peaks more than the troughs, which leaves an offset
+// that would thump where words start and stop; a 50 Hz high-pass takes it out, below every note.
+void removeOffset(std::vector<float>& x) {
+    const double w = 2 * std::numbers::pi * 50.0 / kSampleRate, alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    const double b0 = (1 + std::cos(w)) / 2 / a0, b1 = -(1 + std::cos(w)) / a0, b2 = b0;
+    const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& s : x) {
         const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
@@ -415,9 +443,10 @@ Sung singWord(const std::string& voiceName, const SungWord& word) {
     how.formantShift = word.formantShift;
     Sung sung;
     sung.samples = overlapAdd(spoken.samples, spoken.marks, how, kSampleRate);
+    removeOffset(sung.samples);
     strengthenFundamental(sung.samples, word.frequency);
     bringToLevel(sung.samples);
-    sung.lead = std::min(attackOf(sung.samples), static_cast<std::size_t>(onsetOf(lengths) + 0.05 * kSampleRate));
+    sung.lead = std::min(attackOf(sung.samples), static_cast<std::size_t>(onsetOf(lengths) + 0.1 * kSampleRate));
 
     // Soft edges: the grains start and stop wherever the phones do.
     std::vector<float>& x = sung.samples;
