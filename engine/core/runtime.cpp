@@ -286,6 +286,7 @@ std::string Runtime::dumpState() const {
                   {"alpha", o.alpha},
                   {"visible", o.visible},
                   {"bounds", {b.xMin, b.yMin, b.xMax, b.yMax}}};
+        if (const std::string lit = o.litText(); !lit.empty()) j["lit"] = lit;
         objects.push_back(std::move(j));
         if (auto* g = dynamic_cast<const Group*>(&o))
             for (const auto& c : g->children()) walk(*c, o.id());
