@@ -49,6 +49,7 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.facts.safeInsets = o.safeInsets;
     r.facts.keys = o.keys;
     r.echoConsole = o.echoConsole;
+    r.openLinks = o.openLinks;
     r.renderEveryFrame = o.renderEveryFrame;
     return r;
 }

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --seed N               seed of the random numbers\n"
     "  --stats FILE           write per-frame update and render milliseconds and peak memory as JSON\n"
     "  --audio-out FILE.wav   headless: write the mixed output of the run (16-bit stereo, 44.1 kHz)\n"
-    "  --platform NAME        google | apple | amazon | nabi | samsung\n"
+    "  --platform NAME        desktop (the default) | google | apple | amazon | nabi | samsung\n"
     "  --device               run as on a device rather than in the simulator\n"
     "  --os-version S         the platform's version string\n"
     "  --safe-insets T,L,B,R  safe-area insets in content units\n"
@@ -97,7 +97,7 @@ Args parse(int argc, char** argv) {
         else if (arg == "--version") a.version = true;
         else a.error = "unknown option " + arg;
     }
-    static const char* kPlatforms[] = {"google", "apple", "amazon", "nabi", "samsung"};
+    static const char* kPlatforms[] = {"desktop", "google", "apple", "amazon", "nabi", "samsung"};
     if (a.error.empty() && !a.audioOut.empty() && !a.app.headless) a.error = "--audio-out needs --headless";
     if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
         a.error = "unknown platform " + a.app.platform;
@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(args.app.documents, ec);
     if (!args.app.headless) args.app.device = true;  // a desktop install runs like a device
+    args.app.openLinks = !args.app.headless;
     args.app.renderEveryFrame = !args.stats.empty();
 
     std::string scriptText;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/anim/timers.h"
 #include "engine/anim/transitions.h"
@@ -172,6 +173,11 @@ void Runtime::step() {
 
     const Uint64 t0 = SDL_GetPerformanceCounter();
     input_->dispatch(now_, runGuarded);
+    for (std::string& address : links_.takeFailures()) failedLinks_.push_back(std::move(address));
+    for (const std::string& address : std::exchange(failedLinks_, {})) {
+        console_.log("open: nothing took " + address);
+        if (openFailureListener_) guard([&] { openFailureListener_(address); });
+    }
     runHooks(FramePhase::afterInput);
     guard([&] { audio_->update(dt); });
     guard([&] { timers_->update(now_); });
@@ -224,7 +230,11 @@ void Runtime::setHidden(bool hidden) {
 
 void Runtime::openURL(const std::string& address) {
     console_.log("open: " + address);
-    if (!options_.headless) SDL_OpenURL(address.c_str());
+    if (options_.openLinks && !links_.open(address)) failedLinks_.push_back(address);
+}
+
+void Runtime::setOpenFailureListener(std::function<void(const std::string&)> listener) {
+    openFailureListener_ = std::move(listener);
 }
 
 void Runtime::alert(const std::string& title, const std::string& text) {

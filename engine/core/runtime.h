@@ -14,6 +14,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/files.h"
+#include "engine/core/link_opener.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
 
@@ -39,6 +40,9 @@ struct RuntimeOptions {
     std::string windowTitle = "Plinkaroo 3";
     bool echoConsole = true;
     bool renderEveryFrame = false;  // headless runs draw only for screenshots unless asked
+    // Addresses go to the desktop's browser or mail program (window runs); otherwise they are
+    // only written to the console.
+    bool openLinks = false;
 };
 
 // Phases of a frame that subsystems outside the core hook into.
@@ -116,8 +120,10 @@ public:
     void setErrorListener(bool installed) { errorListener_ = installed; }
     void guard(const std::function<void()>& fn);
 
-    // Native services; in a headless run each writes one console line instead.
+    // Native services; each writes one console line, and in a headless run does nothing more.
     void openURL(const std::string& address);
+    // Told, at the start of a frame, of an address no browser or mail program took.
+    void setOpenFailureListener(std::function<void(const std::string& address)> listener);
     void alert(const std::string& title, const std::string& text);
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
@@ -173,6 +179,9 @@ private:
     bool errorListener_ = false;
     bool closeRequested_ = false;
     bool hidden_ = false;
+    LinkOpener links_;
+    std::vector<std::string> failedLinks_;
+    std::function<void(const std::string&)> openFailureListener_;
     Runtime* previous_ = nullptr;
 };
 

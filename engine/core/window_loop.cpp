@@ -57,6 +57,15 @@ void Runtime::pumpWindowEvents() {
                     input_->queueTouch(1, TouchPhase::ended, p.x, p.y);
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const Point p = toContent(mx, my);
+                // SDL counts a turn away from the user as up; the game counts lines down.
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input_->queueWheel(p.x, p.y, -e.wheel.preciseY * flip);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;

@@ -33,6 +33,11 @@ const VoiceEntry kVoices[] = {
     {"slt", "voice_cmu_us_slt_arctic_hts",
      "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"},
 };
+// Words the synthesiser reads otherwise than they are sung (an article, letters spelt out one by
+// one, a letter name it knows no vowel in), and how to spell them for it.
+const std::pair<const char*, const char*> kSaidAs[] = {
+    {"A", "ay"}, {"aitch", "aych"}, {"brr", "burr"}, {"grr", "gurr"},
+};
 const char* const kSynthesiser = "/usr/bin/festival";
 const char* const kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
 
@@ -412,8 +417,16 @@ Sung singWord(const std::string& voiceName, const SungWord& word) {
                                     [&](const VoiceEntry& v) { return voiceName == v.name; });
     if (voice == std::end(kVoices)) throw std::runtime_error("unknown voice \"" + voiceName + "\" (slt)");
     if (word.frequency <= 0 || word.seconds <= 0 || word.formantShift <= 0) return {};
-    const Spoken spoken = Synthesiser::shared().say(voice->festivalVoice, word.text);
+    std::string said = word.text;
+    for (const auto& [written, spelt] : kSaidAs) if (said == written) said = spelt;
+    const Spoken spoken = Synthesiser::shared().say(voice->festivalVoice, said);
     if (spoken.phones.empty() || spoken.marks.empty()) return {};
+    if (std::none_of(spoken.phones.begin(), spoken.phones.end(), [](const Phone& p) { return p.vowel; })) {
+        std::string said;
+        for (const Phone& p : spoken.phones) said += " " + p.name;
+        throw std::runtime_error("the word \"" + word.text + "\" has no vowel to sing (the synthesiser says" + said +
+                                 "); spell it as it sounds");
+    }
 
     // The consonants before the first vowel come ahead of the beat, so the note gets their time back.
     const double target = word.seconds * kSampleRate;
