@@ -48,7 +48,19 @@ constexpr const char* kUsage =
     "                         (otherwise as the window was when the game last closed)\n"
     "  --keys phone|desktop   how the back keys act (default: desktop in a window, phone headless)\n"
     "  --version              print the app name and version\n"
-    "  --help                 print this text\n";
+    "  --help                 print this text\n"
+    "\n"
+    "In the window:\n"
+    "  mouse                  a finger: click to tap, hold, drag\n"
+    "  Escape, Backspace      back one screen; on the menu, hold Escape for 1.5 s to quit\n"
+    "                         (with --keys phone: the phone's back key, two quick presses quit)\n"
+    "  F11                    full screen on and off\n"
+    "  hold Parents           the parents' area: volumes, mute, links and a page for grown-ups\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_DATA_HOME/plinkaroo/gamedata.json, else ~/.local/share/plinkaroo/gamedata.json\n"
+    "                         the saved record: how often the game started, music and effects\n"
+    "                         volume, mute (--documents DIR puts it in DIR)\n";
 
 struct Args {
     game::AppOptions app;
