@@ -16,6 +16,7 @@
 #include "engine/core/files.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
+#include "engine/input/fingers.h"
 
 namespace pk {
 
@@ -65,6 +66,10 @@ public:
     bool headless() const { return options_.headless; }
     // Window run: frames paced by the real clock until the app asks to close.
     void runWindowLoop();
+    // The pieces of a window run for a platform that paces frames itself (a browser calls back
+    // once per display frame): queue the window's pending events; draw and show the frame.
+    void pumpWindowEvents();
+    void drawFrame() { render(); }
 
     Console& console() { return console_; }
     Random& random() { return random_; }
@@ -137,7 +142,7 @@ public:
 
 private:
     void render();
-    void pumpWindowEvents();
+    void queueFinger(Uint32 type, const SDL_TouchFingerEvent& e);
 
     RuntimeOptions options_;
     Console console_;
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
     std::unordered_map<std::type_index, std::any> services_;
+    Fingers fingers_;
 
     struct Hook {
         int id;

@@ -68,6 +68,7 @@ void SceneManager::animate(const std::shared_ptr<Group>& view, double delay, dou
 
 void SceneManager::gotoScene(const std::string& name, const SceneOptions& options) {
     if (name == current_ && scene(name)) return;
+    if (readiness_ && !scene(name) && !readiness_(name, [this, name, options] { gotoScene(name, options); })) return;
     Scene* next = ensure(name, options.params, *scenesGroup_);
     if (!next) return;
     Scene* prev = scene(current_);

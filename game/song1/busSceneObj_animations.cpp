@@ -493,11 +493,11 @@ void BusWorld::doBounce(Figure& figure, float xStep, float yStep) {
     figure.rest = {figure.group->x, figure.group->y};
     figure.bouncing = true;
     const auto hop = std::make_shared<std::function<void()>>();
-    *hop = [this, &figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
+    *hop = [&figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
         auto self = weak.lock();
         if (!self || !figure.bouncing) return;
         const pk::Point up{figure.rest.x + xStep, figure.rest.y + yStep + random(-2, 2)};
-        figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [this, &figure, self] {
+        figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [&figure, self] {
                                     figure.bounceTrans = to(figure.group, moved(figure.rest), then(timed(300), [self] { (*self)(); }));
                                 }));
     };
@@ -587,7 +587,7 @@ void BusWorld::inflate(Wheel& wheel) {
     const float target = std::min(wheel.image->xScale + 0.15f, 2.2f);
     rt().transitions().cancel(wheel.grow);
     rt().transitions().cancel(wheel.shrink);
-    wheel.grow = to(wheel.image, scaled(target), then(timed(100), [this, &wheel] {
+    wheel.grow = to(wheel.image, scaled(target), then(timed(100), [&wheel] {
                         wheel.tapped = false;
                         wheel.shrink = to(wheel.image, scaled(1), timed((wheel.image->xScale - 1) * 5000));
                     }));

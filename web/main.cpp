@@ -1,0 +1,116 @@
+// The browser build's entry point: the app on a full-window canvas, one pass per display frame.
+// The page around it (resources on demand, the record's storage, the audio unlock, the back
+// gesture, links) is platform.js; this side answers its calls.
+#include <emscripten.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/script.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
+#include "game/app.h"
+
+namespace {
+
+std::unique_ptr<game::App> gApp;
+// Scene changes held until the page has fetched what the scene needs.
+std::vector<std::function<void()>> gWaiting;
+double gLast = 0, gLag = 0;
+bool gLeaving = false;
+
+EM_JS(int, sceneResourcesReady, (const char* scene), { return Module.pk.sceneReady(UTF8ToString(scene)) ? 1 : 0; });
+EM_JS(int, scriptedRun, (), { return Module.pk.scripted ? 1 : 0; });
+EM_JS(int, screenWidth, (), { return window.innerWidth; });
+EM_JS(int, screenHeight, (), { return window.innerHeight; });
+EM_JS(void, saveDocuments, (), { Module.pk.saveDocuments(); });
+EM_JS(void, leavePage, (), { Module.pk.leave(); });
+EM_JS(void, appStarted, (), { Module.pk.started(); });
+
+// A pass of the display loop: fixed 60 Hz steps on the browser's clock, then one frame drawn.
+void pass() {
+    pk::Runtime& rt = gApp->runtime();
+    if (!gWaiting.empty()) {
+        const auto waiting = std::move(gWaiting);
+        gWaiting.clear();
+        for (const auto& retry : waiting) retry();
+    }
+    rt.pumpWindowEvents();
+    const double now = emscripten_get_now();
+    gLag += now - gLast;
+    gLast = now;
+    int steps = 0;
+    while (gLag >= pk::Runtime::kFrameMs && steps < 4) {
+        rt.step();
+        gLag -= pk::Runtime::kFrameMs;
+        ++steps;
+    }
+    if (steps == 4) gLag = 0;
+    if (steps > 0) rt.drawFrame();
+    if (rt.closeRequested() && !gLeaving) {
+        gLeaving = true;
+        leavePage();
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs script commands on the virtual clock, the window's events since the last call first, so a
+// real touch sent before a "wait" lands in that wait's first frame as a queued one would. Returns
+// "" when every command ran, else why not.
+EMSCRIPTEN_KEEPALIVE const char* pk_run(const char* text) {
+    static std::string result;
+    pk::Runtime& rt = gApp->runtime();
+    rt.pumpWindowEvents();
+    const pk::ScriptResult r = pk::runScript(rt, text);
+    result = r.ok ? "" : r.message;
+    return result.c_str();
+}
+
+// The name of the scene on screen, for the page and its tests.
+EMSCRIPTEN_KEEPALIVE const char* pk_scene() {
+    static std::string name;
+    name = gApp->runtime().scenes().currentName();
+    return name.c_str();
+}
+
+// The system's back action (the browser's history, Escape is a key like any other).
+EMSCRIPTEN_KEEPALIVE void pk_back() {
+    pk::Input& input = gApp->runtime().input();
+    input.queueKey("back", true);
+    input.queueKey("back", false);
+}
+
+EMSCRIPTEN_KEEPALIVE int pk_closing() { return gApp->runtime().closeRequested() ? 1 : 0; }
+
+}  // extern "C"
+
+int main() {
+    game::AppOptions options;
+    options.headless = false;
+    options.device = true;
+    options.width = screenWidth();
+    options.height = screenHeight();
+    options.resources = "/resources";
+    options.documents = "/documents";
+    gApp = std::make_unique<game::App>(options);
+    pk::Runtime& rt = gApp->runtime();
+    // The record was counted and saved by the start-up; the page keeps it in its storage.
+    saveDocuments();
+    rt.scenes().setReadiness([](const std::string& scene, std::function<void()> retry) {
+        if (sceneResourcesReady(scene.c_str())) return true;
+        gWaiting.push_back(std::move(retry));
+        return false;
+    });
+    appStarted();
+    gLast = emscripten_get_now();
+    // A scripted page steps only when its script says so (pk_run); the display loop then idles.
+    if (scriptedRun()) return 0;
+    emscripten_set_main_loop(pass, 0, false);
+    return 0;
+}
