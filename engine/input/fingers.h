@@ -16,7 +16,6 @@ public:
     int find(int64_t finger) const;
     // Frees the id of a finger that lifted; returns it (0 when unknown).
     int lift(int64_t finger);
-    size_t down() const { return fingers_.size(); }
 
 private:
     struct Held {
