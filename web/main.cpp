@@ -29,6 +29,7 @@ EM_JS(int, screenHeight, (), { return window.innerHeight; });
 EM_JS(void, saveDocuments, (), { Module.pk.saveDocuments(); });
 EM_JS(void, leavePage, (), { Module.pk.leave(); });
 EM_JS(void, appStarted, (), { Module.pk.started(); });
+EM_JS(void, setAudioSeconds, (double seconds), { Module.pk.setAudioSeconds(seconds); });
 
 // A pass of the display loop: fixed 60 Hz steps on the browser's clock, then one frame drawn.
 void pass() {
@@ -109,8 +110,12 @@ int main() {
     });
     appStarted();
     gLast = emscripten_get_now();
-    // A scripted page steps only when its script says so (pk_run); the display loop then idles.
-    if (scriptedRun()) return 0;
+    // A scripted page steps only when its script says so (pk_run), its sound on the same clock;
+    // the display loop then idles.
+    if (scriptedRun()) {
+        rt.addFrameHook(pk::FramePhase::afterInput, [&rt](double) { setAudioSeconds(rt.now() / 1000.0); });
+        return 0;
+    }
     emscripten_set_main_loop(pass, 0, false);
     return 0;
 }

@@ -7,6 +7,18 @@ Module.pk = (() => {
   const scriptUrl = params.get("script");
   const scripted = scriptUrl !== null || params.has("scripted");
 
+  // A scripted page runs on the virtual clock, and so does its sound: the browser's audio clock
+  // is replaced by the game's, so a track ends when it would in a headless run.
+  let audioSeconds = 0;
+  if (scripted) {
+    const RealContext = window.AudioContext || window.webkitAudioContext;
+    window.AudioContext = class extends RealContext {
+      get currentTime() {
+        return audioSeconds;
+      }
+    };
+  }
+
   // The resource folders each scene needs. The fonts come before the first frame, so the
   // loading scene can say so while the menu's folders arrive.
   const kBootFolders = ["fonts"];
@@ -161,6 +173,13 @@ Module.pk = (() => {
 
   return {
     scripted,
+    // Each frame of a scripted run: the sound's clock moves on, and what is due is scheduled
+    // now rather than on the browser's own timer, which runs on real time.
+    setAudioSeconds: (seconds) => {
+      audioSeconds = seconds;
+      if (typeof AL === "undefined" || !AL.contexts) return;
+      for (const id in AL.contexts) if (AL.contexts[id]) AL.scheduleContextAudio(AL.contexts[id]);
+    },
     sceneReady,
     saveDocuments,
     started,

@@ -268,7 +268,9 @@ void BusWorld::peopleStep(int step) {
         return pk::Point{rest.x + side * (mirrored ? -offset.x : offset.x), rest.y + side * offset.y};
     };
 
-    pk::TweenOptions o = timed(random(200, 300), pk::Ease::linear, odd ? random(0, 80) : random(50, 150));
+    // Draws in a fixed order (arguments have none, and compilers differ): the delay, then the time.
+    const int delay = odd ? random(0, 80) : random(50, 150);
+    pk::TweenOptions o = timed(random(200, 300), pk::Ease::linear, delay);
     o.onComplete = [this, step] {
         if (step < peopleSteps_) return peopleStep(step + 1);
         clearMark("people");
@@ -288,8 +290,8 @@ void BusWorld::peopleStep(int step) {
             peopleJoined_.push_back(f);
         }
         if (!f->upAndDown || (odd && !joins)) continue;
-        to(f->group, moved(target(f->rest, f->offset, f->mirrored)),
-           timed(random(200, 300), pk::Ease::linear, joins ? random(0, 50) : random(50, 150)));
+        const int delay = joins ? random(0, 50) : random(50, 150);  // drawn first, as above
+        to(f->group, moved(target(f->rest, f->offset, f->mirrored)), timed(random(200, 300), pk::Ease::linear, delay));
     }
 }
 

@@ -172,6 +172,7 @@ export function playNative(binary, resources, script, out) {
     const run = spawn(binary, ["--headless", "--size", `${kViewport.width}x${kViewport.height}`,
                                "--resources", resources, "--documents", documents, "--script", file],
                       {cwd: out, stdio: ["ignore", "ignore", "inherit"]});
+    run.on("error", reject);
     run.on("exit", (code) => (code === 0 ? resolve() : reject(new Error("native run failed: " + code))));
   });
 }

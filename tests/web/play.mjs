@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import {comparePictures, launch, openPage, Player, playNative, serve, waitForScene} from "./harness.mjs";
 
-const [site, binary, resources, out] = process.argv.slice(2);
+const [site, binary, resources, out] = process.argv.slice(2).map((p) => path.resolve(p));
 const kPositionSlop = 0.5;   // content units
 const kPixelThreshold = 48;  // a channel differing by more is a pixel that differs
 const kPixelShare = 0.02;    // at most this share of the pixels may differ
