@@ -17,6 +17,9 @@
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/dataSave.h"
+#include "game/libs/gui.h"
+#include "game/libs/lyrics.h"
+#include "game/libs/volume.h"
 #include "game/scenes/loadingScene.h"
 #include "game/scenes/menuScene.h"
 #include "game/scenes/parentsOverlay.h"
@@ -44,7 +47,9 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.facts.appName = config::kAppName;
     r.facts.appVersion = config::kAppVersion;
     r.facts.safeInsets = o.safeInsets;
+    r.facts.keys = o.keys;
     r.echoConsole = o.echoConsole;
+    r.openLinks = o.openLinks;
     r.renderEveryFrame = o.renderEveryFrame;
     return r;
 }
@@ -103,6 +108,7 @@ void App::startUp() {
     record["runCount"] = countedLaunch(record, r.console());
     dataSave::saveTable(record, "gamedata.json");
     g.shared.dataSave = record;
+    volume::apply(volume::fromRecord(record, &r.console()), r.audio());
 
     // 4-5.
     g.backKey = std::make_unique<AndroidBackKey>();
@@ -111,11 +117,17 @@ void App::startUp() {
     g.platform = r.facts().platform;
     g.rateOptions = {config::kAppleStoreId, {"google", "amazon"}};
 
-    // 6.
+    // 6. The geometry follows the screen whenever it changes size; the shared furniture of a
+    // song moves with it, and then every scene lays itself out (Runtime::resize).
     computeGeometry();
+    r.input().addResizeListener([] {
+        computeGeometry();
+        gui::layout();
+        lyrics::layout();
+    });
 
     // 7. No callback yet: until the menu sets one, the back key does nothing.
-    if (g.platform != "apple") g.backKey->start();
+    if (g.platform != "apple") g.backKey->start(r.facts().keys);
 
     // 9. Developer screenshot keys, simulator only.
     if (!r.facts().device) {

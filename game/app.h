@@ -5,6 +5,7 @@
 
 #include "engine/anim/timers.h"
 #include "engine/core/runtime.h"
+#include "game/config.h"
 
 namespace game {
 
@@ -14,11 +15,13 @@ struct AppOptions {
     std::string resources;
     std::string documents;
     uint32_t seed = 1;
-    std::string platform = "google";
+    std::string platform = config::kPlatform;
     bool device = false;
     std::string osVersion;
     pk::Insets safeInsets;
+    pk::KeyStyle keys = pk::KeyStyle::phone;
     bool echoConsole = true;
+    bool openLinks = false;  // hand links to the desktop's browser and mail program
     bool renderEveryFrame = false;
 };
 

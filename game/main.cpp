@@ -35,15 +35,17 @@ constexpr const char* kUsage =
     "  --seed N               seed of the random numbers\n"
     "  --stats FILE           write per-frame update and render milliseconds and peak memory as JSON\n"
     "  --audio-out FILE.wav   headless: write the mixed output of the run (16-bit stereo, 44.1 kHz)\n"
-    "  --platform NAME        google | apple | amazon | nabi | samsung\n"
+    "  --platform NAME        desktop (the default) | google | apple | amazon | nabi | samsung\n"
     "  --device               run as on a device rather than in the simulator\n"
     "  --os-version S         the platform's version string\n"
     "  --safe-insets T,L,B,R  safe-area insets in content units\n"
+    "  --keys phone|desktop   how the back keys act (default: desktop in a window, phone headless)\n"
     "  --version              print the app name and version\n"
     "  --help                 print this text\n";
 
 struct Args {
     game::AppOptions app;
+    std::string keys;
     std::string script, stats, audioOut;
     bool help = false, version = false;
     std::string error;
@@ -81,6 +83,7 @@ Args parse(int argc, char** argv) {
         else if (arg == "--platform") a.app.platform = value(i);
         else if (arg == "--device") a.app.device = true;
         else if (arg == "--os-version") a.app.osVersion = value(i);
+        else if (arg == "--keys") a.keys = value(i);
         else if (arg == "--size") {
             const std::string v = value(i);
             if (std::sscanf(v.c_str(), "%dx%d", &a.app.width, &a.app.height) != 2 || a.app.width <= 0 || a.app.height <= 0)
@@ -94,10 +97,14 @@ Args parse(int argc, char** argv) {
         else if (arg == "--version") a.version = true;
         else a.error = "unknown option " + arg;
     }
-    static const char* kPlatforms[] = {"google", "apple", "amazon", "nabi", "samsung"};
+    static const char* kPlatforms[] = {"desktop", "google", "apple", "amazon", "nabi", "samsung"};
     if (a.error.empty() && !a.audioOut.empty() && !a.app.headless) a.error = "--audio-out needs --headless";
     if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
         a.error = "unknown platform " + a.app.platform;
+    // The platform's choice of back keys: a window has a keyboard a toddler may mash.
+    if (a.keys.empty()) a.keys = a.app.headless ? "phone" : "desktop";
+    if (a.error.empty() && a.keys != "phone" && a.keys != "desktop") a.error = "--keys takes phone or desktop";
+    a.app.keys = a.keys == "desktop" ? pk::KeyStyle::desktop : pk::KeyStyle::phone;
     return a;
 }
 
@@ -157,6 +164,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(args.app.documents, ec);
     if (!args.app.headless) args.app.device = true;  // a desktop install runs like a device
+    args.app.openLinks = !args.app.headless;
     args.app.renderEveryFrame = !args.stats.empty();
 
     std::string scriptText;

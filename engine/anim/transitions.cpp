@@ -119,6 +119,12 @@ void Transitions::cancelTarget(const DisplayObject* target) {
 
 bool Transitions::running(const TweenHandle& tween) { return tween && !tween->cancelled; }
 
+bool Transitions::animating(const DisplayObject* target) const {
+    for (const auto& t : tweens_)
+        if (!t->cancelled && t->hasTarget && t->target.lock().get() == target) return true;
+    return false;
+}
+
 void Transitions::callAt(double moment, const std::function<void()>& fn) {
     // What a step starts when it ends counts from that moment, not from the frame that saw it end;
     // otherwise a chain loses up to a frame at every step.

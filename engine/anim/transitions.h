@@ -54,6 +54,8 @@ public:
     void cancelTarget(const DisplayObject* target);
 
     static bool running(const TweenHandle& tween);
+    // Whether a transition of the object is running or waiting for its delay.
+    bool animating(const DisplayObject* target) const;
 
     void update(double nowMs);
     void setNow(double nowMs) { now_ = nowMs; }

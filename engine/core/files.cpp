@@ -1,6 +1,5 @@
 #include "engine/core/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -130,18 +129,25 @@ std::optional<std::string> resolveInside(const std::string& root, const std::str
     };
     if (name.empty()) return fail("no name");
     if (name[0] == '/') return fail("an absolute name");
+    // The name may climb within the resources, never out of them. Links inside the resources are
+    // the installer's, and are followed.
     const fs::path relative = fs::path(name).lexically_normal();
-    if (relative.empty() || *relative.begin() == "..") return fail("outside the resources");
+    if (relative.empty() || *relative.begin() == ".." || relative == ".") return fail("outside the resources");
+    const fs::path file = fs::path(root) / relative;
     std::error_code ec;
-    const fs::path realRoot = fs::canonical(root, ec);
-    if (ec) return fail("no resource folder");
-    const fs::path real = fs::canonical(realRoot / relative, ec);
-    if (ec) return fail("not found");
-    // Links are followed: the file they reach must lie inside the root as well.
-    if (std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end()).first != realRoot.end())
-        return fail("outside the resources");
-    if (!fs::is_regular_file(real, ec)) return fail("not a regular file");
-    return (fs::path(root) / relative).string();
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return fail("missing");
+    if (ec) return fail("unreadable");
+    if (status.type() != fs::file_type::regular) return fail("not a regular file");
+    return file.string();
+}
+
+std::optional<std::string> readInside(const std::string& root, const std::string& name, std::string* why) {
+    const auto file = resolveInside(root, name, why);
+    if (!file) return std::nullopt;
+    auto bytes = readFile(*file);
+    if (!bytes && why) *why = "unreadable";
+    return bytes;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

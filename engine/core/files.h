@@ -31,9 +31,11 @@ BoundedRead readRegularFile(const std::string& path, uint64_t maxBytes);
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // The file a name read from a data file stands for. The name is relative to `root` (absolute
-// names are refused) and must stay inside it, links followed, and be a regular file. Otherwise
-// nothing, with the reason in `why`.
+// names are refused), may not climb out of it, and must name a regular file (links followed).
+// Otherwise nothing, with the reason in `why`.
 std::optional<std::string> resolveInside(const std::string& root, const std::string& name, std::string* why = nullptr);
+// The bytes of the file resolveInside finds; nothing, with the reason in `why`, otherwise.
+std::optional<std::string> readInside(const std::string& root, const std::string& name, std::string* why = nullptr);
 std::string joinPath(const std::string& folder, const std::string& name);
 // "a/b/name.png" -> "a/b/name@2x.png"
 std::string withSuffix(const std::string& path, const std::string& suffix);

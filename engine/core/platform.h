@@ -16,6 +16,12 @@ struct Insets {
     float top = 0, left = 0, bottom = 0, right = 0;  // content units
 };
 
+// How the back key behaves. A phone's back key (and a browser's back gesture): the menu's back
+// asks for a second press and two quick presses close the app. A desktop keyboard, where a
+// toddler may mash the keys: a press never does more than one screen's back, and only holding
+// Escape on the menu closes the app. Each platform's start picks one; scenes never look.
+enum class KeyStyle { phone, desktop };
+
 struct PlatformFacts {
     std::string platform = "google";  // the build's store tag
     bool device = false;              // false: the desktop simulator
@@ -24,6 +30,7 @@ struct PlatformFacts {
     std::string appVersion = "2.6";
     std::string model = "Desktop";
     Insets safeInsets;
+    KeyStyle keys = KeyStyle::phone;
 };
 
 }  // namespace pk

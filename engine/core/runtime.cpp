@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/anim/timers.h"
 #include "engine/anim/transitions.h"
@@ -172,6 +173,11 @@ void Runtime::step() {
 
     const Uint64 t0 = SDL_GetPerformanceCounter();
     input_->dispatch(now_, runGuarded);
+    for (std::string& address : links_.takeFailures()) failedLinks_.push_back(std::move(address));
+    for (const std::string& address : std::exchange(failedLinks_, {})) {
+        console_.log("open: nothing took " + address);
+        if (openFailureListener_) guard([&] { openFailureListener_(address); });
+    }
     runHooks(FramePhase::afterInput);
     guard([&] { audio_->update(dt); });
     guard([&] { timers_->update(now_); });
@@ -210,6 +216,7 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
     else
         renderer_->setScreenSize(pixelWidth, pixelHeight);
     input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
+    scenes_->resized();
 }
 
 void Runtime::setHidden(bool hidden) {
@@ -223,7 +230,11 @@ void Runtime::setHidden(bool hidden) {
 
 void Runtime::openURL(const std::string& address) {
     console_.log("open: " + address);
-    if (!options_.headless) SDL_OpenURL(address.c_str());
+    if (options_.openLinks && !links_.open(address)) failedLinks_.push_back(address);
+}
+
+void Runtime::setOpenFailureListener(std::function<void(const std::string&)> listener) {
+    openFailureListener_ = std::move(listener);
 }
 
 void Runtime::alert(const std::string& title, const std::string& text) {
@@ -275,6 +286,7 @@ std::string Runtime::dumpState() const {
                   {"alpha", o.alpha},
                   {"visible", o.visible},
                   {"bounds", {b.xMin, b.yMin, b.xMax, b.yMax}}};
+        if (const std::string lit = o.litText(); !lit.empty()) j["lit"] = lit;
         objects.push_back(std::move(j));
         if (auto* g = dynamic_cast<const Group*>(&o))
             for (const auto& c : g->children()) walk(*c, o.id());

@@ -14,6 +14,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/files.h"
+#include "engine/core/link_opener.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
 #include "engine/input/fingers.h"
@@ -40,6 +41,9 @@ struct RuntimeOptions {
     std::string windowTitle = "Plinkaroo 3";
     bool echoConsole = true;
     bool renderEveryFrame = false;  // headless runs draw only for screenshots unless asked
+    // Addresses go to the desktop's browser or mail program (window runs); otherwise they are
+    // only written to the console.
+    bool openLinks = false;
 };
 
 // Phases of a frame that subsystems outside the core hook into.
@@ -93,7 +97,9 @@ public:
     void setHidden(bool hidden);
     bool hidden() const { return hidden_; }
 
-    // Screen geometry.
+    // Screen geometry. resize() is the one path for every change of screen size: the renderer
+    // takes the new size, then the resize listeners run (the game's geometry), then every live
+    // scene lays itself out again.
     void resize(int pixelWidth, int pixelHeight);
     void setSafeInsets(const Insets& insets) { facts_.safeInsets = insets; }
     int pixelWidth() const;
@@ -119,8 +125,10 @@ public:
     void setErrorListener(bool installed) { errorListener_ = installed; }
     void guard(const std::function<void()>& fn);
 
-    // Native services; in a headless run each writes one console line instead.
+    // Native services; each writes one console line, and in a headless run does nothing more.
     void openURL(const std::string& address);
+    // Told, at the start of a frame, of an address no browser or mail program took.
+    void setOpenFailureListener(std::function<void(const std::string& address)> listener);
     void alert(const std::string& title, const std::string& text);
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
@@ -177,6 +185,9 @@ private:
     bool errorListener_ = false;
     bool closeRequested_ = false;
     bool hidden_ = false;
+    LinkOpener links_;
+    std::vector<std::string> failedLinks_;
+    std::function<void(const std::string&)> openFailureListener_;
     Runtime* previous_ = nullptr;
 };
 

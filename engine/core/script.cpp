@@ -117,10 +117,17 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             rt.step();
         } else if (cmd == "key") {
             std::string name;
+            double hold = Runtime::kFrameMs;
             if (!(in >> name)) return fail("key needs a name");
+            in >> hold;
             rt.input().queueKey(name, true);
-            rt.step();
+            rt.advance(std::max(Runtime::kFrameMs, hold));
             rt.input().queueKey(name, false);
+            rt.step();
+        } else if (cmd == "wheel") {
+            float x = 0, y = 0, lines = 0;
+            if (!(in >> x >> y >> lines)) return fail("wheel needs X Y LINES");
+            rt.input().queueWheel(x, y, lines);
             rt.step();
         } else if (cmd == "shot") {
             std::string file;

@@ -1,6 +1,6 @@
 #pragma once
 // The headless runner's script: one command a line, '#' starts a comment.
-//   wait MS | tap X Y [HOLD_MS] | touch ID PHASE X Y | drag X1 Y1 X2 Y2 MS | key NAME
+//   wait MS | tap X Y [HOLD_MS] | touch ID PHASE X Y | drag X1 Y1 X2 Y2 MS | key NAME [HOLD_MS]
 //   shot FILE | dump FILE | expect-scene NAME | resize W H
 //   hide | show               the window is minimised or hidden, then shown again
 //   tap-name NAME [HOLD_MS]   tap the centre of the named object

@@ -1,5 +1,6 @@
-// The window run: real clock, mouse as one finger and each finger of a touch screen its own touch, Escape/Backspace as the back key, F11 for
-// full screen, and a letterboxed, resizable window.
+// The window run: real clock, mouse as one finger and each finger of a touch screen its own
+// touch, Escape and Backspace as back keys, F11 for full screen, and a resizable window whose
+// scenes follow its size.
 #include <SDL.h>
 
 #include <cctype>
@@ -14,8 +15,8 @@ namespace {
 
 std::string keyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_BACKSPACE: return "backspace";
         case SDLK_AC_BACK: return "back";
         default: break;
     }
@@ -61,6 +62,15 @@ void Runtime::pumpWindowEvents() {
                     input_->queueTouch(1, TouchPhase::ended, p.x, p.y);
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const Point p = toContent(mx, my);
+                // SDL counts a turn away from the user as up; the game counts lines down.
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input_->queueWheel(p.x, p.y, -e.wheel.preciseY * flip);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;

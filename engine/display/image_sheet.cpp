@@ -79,14 +79,14 @@ std::shared_ptr<const SheetDescriptor> ImageSheet::descriptor(const std::string&
     if (auto it = cache.find(imagePath); it != cache.end()) return it->second;
     const std::string file = withoutExtension(imagePath) + ".json";
     std::shared_ptr<const SheetDescriptor> d;
-    if (auto text = readFile(rt.resourcePath(file))) {
-        std::string why;
+    std::string why;
+    if (auto text = readInside(rt.folders().resources, file, &why)) {
         if (auto parsed = SheetDescriptor::parse(*text, &why))
             d = std::make_shared<const SheetDescriptor>(std::move(*parsed));
         else
             rt.console().log("sheet descriptor broken: " + file + " (" + why + ")");
     } else {
-        rt.console().log("sheet descriptor missing: " + file);
+        rt.console().log("sheet descriptor missing: " + file + " (" + why + ")");
     }
     if (!d) d = std::make_shared<const SheetDescriptor>();
     cache[imagePath] = d;

@@ -1,5 +1,7 @@
 #include "engine/display/shapes.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace pk {
@@ -187,6 +189,11 @@ std::vector<Point> RectShape::outline() const {
     addArc(out, {x1 - r, y1 - r}, r, 0, 90, seg);
     addArc(out, {x0 + r, y1 - r}, r, 90, 180, seg);
     addArc(out, {x0 + r, y0 + r}, r, 180, 270, seg);
+    // A pill (radius half the height or width) has arcs that meet: their shared point twice
+    // would make a zero-length edge, which the border draws as a spike.
+    out.erase(std::unique(out.begin(), out.end(), [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-4f; }),
+              out.end());
+    if (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) < 1e-4f) out.pop_back();
     return out;
 }
 

@@ -38,7 +38,7 @@ BlendMode blendFrom(int source, int destination) {
 
 }  // namespace
 
-DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string& textureFolder) {
+DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string& root, const std::string& folder) {
     DesignerEmitter out;
     ParticleType& t = out.type;
     const float lifeSeconds = std::max(0.001f, number(j, "particleLifespan", 1));
@@ -102,7 +102,11 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
     t.keepOutsideScreen = true;
 
     if (const auto it = j.find("textureFileName"); it != j.end() && it->is_string() && !it->get<std::string>().empty()) {
-        ParticleImage image = ParticleImage::file(joinPath(textureFolder, it->get<std::string>()));
+        const std::string name = it->get<std::string>();
+        std::string why;
+        const auto file = resolveInside(root, name[0] == '/' ? name : joinPath(folder, name), &why);
+        if (!file) out.refused = "particle texture refused: " + name + " (" + why + ")";
+        ParticleImage image = file ? ParticleImage::file(*file) : ParticleImage{};
         if (image.texture && image.width > 0) {
             image.height /= image.width;
             image.width = 1;
@@ -112,12 +116,15 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
     return out;
 }
 
-std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& textureFolder) {
-    const DesignerEmitter d = parseDesignerEmitter(description, textureFolder);
+std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& root,
+                                            const std::string& folder) {
+    Runtime& rt = Runtime::current();
+    const DesignerEmitter d = parseDesignerEmitter(description, root, folder);
+    if (!d.refused.empty()) rt.console().log(d.refused);
     auto emitter = std::make_shared<Emitter>(d.settings);
     emitter->attach(std::make_shared<ParticleType>(d.type), d.rate, d.duration);
     emitter->start();
-    Runtime::current().service<Particles>().adopt(emitter);
+    rt.service<Particles>().adopt(emitter);
     return emitter;
 }
 

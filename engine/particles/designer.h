@@ -12,18 +12,22 @@
 
 namespace pk {
 
-// The particle type and emitter settings a description asks for. textureFolder is where
-// textureFileName is looked for (a resource folder or an absolute one).
+// The particle type and emitter settings a description asks for. Its textureFileName is named
+// relative to `folder` (the description's own, inside `root`) and must lie inside `root`, the
+// resources folder; any other name is refused with a console line.
 struct DesignerEmitter {
     ParticleType type;
     EmitterSettings settings;
     float rate = 0;        // particles per second
     double duration = -1;  // ms; negative: for ever
+    std::string refused;   // the console line for a texture name that was refused, if any
 };
-DesignerEmitter parseDesignerEmitter(const nlohmann::json& description, const std::string& textureFolder);
+DesignerEmitter parseDesignerEmitter(const nlohmann::json& description, const std::string& root,
+                                     const std::string& folder = {});
 
 // A running emitter made from a description, updated every frame by the runtime's Particles.
-std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& textureFolder);
+std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& root,
+                                            const std::string& folder = {});
 // An emitter that shows nothing, for descriptions that could not be read.
 std::shared_ptr<Emitter> newEmptyEmitter();
 

@@ -1,6 +1,6 @@
 #include "engine/render/image_prefetch.h"
 
-#include <SDL_image.h>
+#include "engine/render/picture_file.h"
 
 #include "engine/core/platform.h"
 
@@ -9,7 +9,7 @@ namespace pk {
 namespace {
 
 SDL_Surface* decodeSurface(const std::string& file, Uint32 pixelFormat) {
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    SDL_Surface* surface = loadPicture(file);
     if (!surface || pixelFormat == SDL_PIXELFORMAT_UNKNOWN || surface->format->format == pixelFormat) return surface;
     // Converted here rather than at upload, which would do it on the game thread.
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat, 0);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/files.h"
+#include "engine/render/picture_file.h"
 
 namespace pk {
 
@@ -17,28 +18,43 @@ std::string TextureCache::resolve(const std::string& path) const {
     return joinPath(root_, path);
 }
 
+std::optional<std::string> TextureCache::find(const std::string& path, std::string* why) const {
+    // An absolute path comes from code, never from a data file.
+    if (!path.empty() && path[0] == '/') return path;
+    return resolveInside(root_, path, why);
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
 
-    std::string file = resolve(path);
+    std::string why;
+    const std::optional<std::string> file = find(path, &why);
     float pixelScale = 1;
     DecodedImage image;
-    if (renderer_.wantsHighResolution()) {
+    if (file && renderer_.wantsHighResolution()) {
         // A missing or broken twin is reported, and the ordinary picture is shown instead.
-        const std::string hi = withSuffix(file, "@2x");
         const std::string hiName = withSuffix(path, "@2x");
-        if (!fileExists(hi)) {
-            if (reported_.insert(hiName).second) console_.log("image not found: " + hiName + ", using the 1x picture");
-        } else if ((image = load(hi)).surface) {
+        std::string hiWhy;
+        const std::optional<std::string> hi = find(hiName, &hiWhy);
+        if (!hi || !fileExists(*hi)) {
+            if (reported_.insert(hiName).second) {
+                console_.log(hiWhy.empty() || hiWhy == "missing"
+                                 ? "image not found: " + hiName + ", using the 1x picture"
+                                 : "image not loaded: " + hiName + " (" + hiWhy + "), using the 1x picture");
+            }
+        } else if ((image = load(*hi)).surface) {
             pixelScale = 2;
         } else if (reported_.insert(hiName).second) {
             console_.log("image not loaded: " + hiName + " (" + IMG_GetError() + "), using the 1x picture");
         }
     }
-    if (!image.surface) image = load(file);
+    if (file && !image.surface) {
+        image = load(*file);
+        if (!image.surface) why = IMG_GetError();
+    }
     SDL_Surface* surface = image.surface;
     if (!surface) {
-        if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + IMG_GetError() + ")");
+        if (reported_.insert(path).second) console_.log("image not loaded: " + path + " (" + why + ")");
         return nullptr;
     }
     auto texture = renderer_.createTexture(surface, pixelScale, path, std::move(image.coverage));
@@ -53,7 +69,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
 
 DecodedImage TextureCache::load(const std::string& file) {
     if (DecodedImage image = prefetch_.take(file); image.surface) return image;
-    return DecodedImage{IMG_Load(file.c_str()), std::nullopt};
+    return DecodedImage{loadPicture(file), std::nullopt};
 }
 
 void TextureCache::prefetchFolder(const std::string& folder) {

@@ -2,6 +2,7 @@
 // Images by resource path, loaded once and shared. On high-resolution screens the "@2x" file of
 // the same name is taken instead when it exists; callers always name the base file.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,7 @@ public:
     void dropPrefetched() { prefetch_.clear(); }
     // Drops every texture nobody holds any more.
     void releaseUnused();
+    // A folder or file under the resources, as a path to open.
     std::string resolve(const std::string& path) const;
     size_t size() const { return textures_.size(); }
 
@@ -38,6 +40,8 @@ private:
     ImagePrefetch prefetch_;
 
     DecodedImage load(const std::string& file);
+    // The file a picture's name stands for, inside the resources and regular; or nothing and why.
+    std::optional<std::string> find(const std::string& path, std::string* why) const;
 };
 
 }  // namespace pk

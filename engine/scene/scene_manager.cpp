@@ -191,6 +191,10 @@ void SceneManager::removeScene(const std::string& name) {
     dying_.push_back(std::move(s));
 }
 
+void SceneManager::resized() {
+    for (auto& [name, scene] : scenes_) runtime_.guard([&] { scene->resize(); });
+}
+
 void SceneManager::update(double nowMs) {
     now_ = nowMs;
     for (size_t i = 0; i < effects_.size(); ++i) {

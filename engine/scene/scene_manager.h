@@ -26,6 +26,9 @@ public:
     virtual void show(ScenePhase phase, const nlohmann::json& params) {}
     virtual void hide(ScenePhase phase) {}
     virtual void destroy() {}
+    // The screen changed size (window, full screen, a turned phone, a browser's bars): lay the
+    // view out again for the new visible area.
+    virtual void resize() {}
 
     Group& view() { return *view_; }
     const std::shared_ptr<Group>& viewPtr() const { return view_; }
@@ -74,6 +77,9 @@ public:
 
     // Wall-clock milliseconds each build took (factory plus create), by scene, in order.
     const std::map<std::string, std::vector<double>>& buildTimes() const { return buildTimes_; }
+
+    // Tells every live scene, on screen or not, that the screen changed size.
+    void resized();
 
     // Steps running effects and finishes removals; called once per frame by the runtime.
     void update(double nowMs);

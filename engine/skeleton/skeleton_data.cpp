@@ -437,9 +437,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& resour
     Runtime& rt = Runtime::current();
     std::weak_ptr<const SkeletonData>& cached = rt.service<LoadedSkeletons>().byFile[{resourcePath, scale}];
     if (auto data = cached.lock()) return data;
-    const auto text = readFile(rt.resourcePath(resourcePath));
+    std::string why;
+    const auto text = readInside(rt.folders().resources, resourcePath, &why);
     if (!text) {
-        rt.console().log("skeleton: cannot read " + resourcePath);
+        rt.console().log("skeleton: cannot read " + resourcePath + " (" + why + ")");
         return nullptr;
     }
     std::string error;

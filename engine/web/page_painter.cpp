@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/files.h"
+#include "engine/render/picture_file.h"
 
 namespace pk {
 
@@ -88,8 +90,9 @@ public:
             if (image) SDL_FreeSurface(image);
     }
 
-    bool load(const std::string& html, const std::string& folder, int widthPx, int heightPx) {
+    bool load(const std::string& html, const std::string& root, const std::string& folder, int widthPx, int heightPx) {
         document_.reset();
+        root_ = root;
         folder_ = folder;
         width_ = widthPx;
         height_ = heightPx;
@@ -295,10 +298,12 @@ public:
             console_.log("web view: refused remote style sheet " + url);
             return;
         }
-        if (auto css = readFile(joinPath(folder_, url)))
+        std::string why;
+        const auto file = inside(url, &why);
+        if (auto css = file ? readFile(*file) : std::nullopt)
             text = *css;
         else
-            console_.log("web view: style sheet not found: " + url);
+            console_.log("web view: style sheet refused: " + url + " (" + (file ? "unreadable" : why) + ")");
     }
 
     // Clips nest (overflow: hidden inside overflow: hidden); rounded corners are clipped square.
@@ -390,8 +395,12 @@ private:
         if (isRemote(src)) {
             console_.log("web view: refused remote image " + src);
         } else {
-            image = IMG_Load(joinPath(folder_, src).c_str());
-            if (!image) console_.log("web view: image not found: " + src);
+            std::string why;
+            if (const auto file = inside(src, &why)) {
+                image = loadPicture(*file);
+                if (!image) why = SDL_GetError();
+            }
+            if (!image) console_.log("web view: image not loaded: " + src + " (" + why + ")");
         }
         if (image) SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_BLEND);
         images_[src] = image;
@@ -401,7 +410,12 @@ private:
     Console& console_;
     PageFonts fonts_;
     litehtml::context context_;
-    std::string folder_;
+    std::string root_, folder_;
+
+    // A name in the page, relative to its folder, as a file inside the root.
+    std::optional<std::string> inside(const std::string& name, std::string* why) const {
+        return resolveInside(root_, name.empty() || name[0] == '/' ? name : joinPath(folder_, name), why);
+    }
     int width_ = 0, height_ = 0;
     float scale_ = 1;
     std::vector<std::unique_ptr<Font>> fontsMade_;
@@ -415,8 +429,9 @@ PagePainter::PagePainter(Console& console, PageFonts fonts) : container_(std::ma
 
 PagePainter::~PagePainter() = default;
 
-bool PagePainter::load(const std::string& html, const std::string& folder, int widthPx, int heightPx) {
-    return container_->load(html, folder, widthPx, heightPx);
+bool PagePainter::load(const std::string& html, const std::string& root, const std::string& folder, int widthPx,
+                       int heightPx) {
+    return container_->load(html, root, folder, widthPx, heightPx);
 }
 
 bool PagePainter::loaded() const { return container_->document_ != nullptr; }

@@ -1,7 +1,7 @@
 #pragma once
 // Lays out one local HTML page with litehtml and paints it into a software surface with
-// SDL_ttf. Nothing remote is ever fetched and scripts are never run: only files below the
-// page's own folder are read.
+// SDL_ttf. Nothing remote is ever fetched and scripts are never run: only regular files inside
+// the resources folder are read.
 #include <SDL.h>
 
 #include <functional>
@@ -24,9 +24,9 @@ public:
     PagePainter(const PagePainter&) = delete;
     PagePainter& operator=(const PagePainter&) = delete;
 
-    // html: the page's text; folder: where its images and style sheets live; the size is the
-    // viewport's, in CSS pixels.
-    bool load(const std::string& html, const std::string& folder, int widthPx, int heightPx);
+    // html: the page's text; its images and style sheets are named relative to `folder`, a folder
+    // inside `root`, and are refused outside `root`; the size is the viewport's, in CSS pixels.
+    bool load(const std::string& html, const std::string& root, const std::string& folder, int widthPx, int heightPx);
     bool loaded() const;
     int pageHeight() const;  // CSS pixels
 

@@ -14,6 +14,7 @@ namespace pk {
 namespace {
 constexpr float kTapSlop = 8;        // content units a finger may wander in a tap
 constexpr int kMaxTextureSide = 8192;  // what software and most GPU renderers accept
+constexpr float kLine = 40;            // content units a wheel notch or an arrow key scrolls
 
 // Whether bytes are UTF-8 text without NUL characters: a page file that is not is damaged.
 bool isText(const std::string& bytes) {
@@ -58,18 +59,19 @@ bool WebView::loadPage(const std::string& resourcePath) {
         rt.console().log("web view: page is not text: " + resourcePath);
         return false;
     }
-    const size_t slash = path.find_last_of('/');
-    if (!loadHTML(*html, slash == std::string::npos ? std::string(".") : path.substr(0, slash))) return false;
+    const size_t slash = resourcePath.find_last_of('/');
+    if (!loadHTML(*html, rt.folders().resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
+        return false;
     page_ = resourcePath;
     return true;
 }
 
-bool WebView::loadHTML(const std::string& html, const std::string& folder) {
+bool WebView::loadHTML(const std::string& html, const std::string& root, const std::string& folder) {
     texture_.reset();
     paintedScale_ = 0;
     scrollY_ = 0;
     page_.clear();
-    if (!painter_->load(html, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
+    if (!painter_->load(html, root, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
         Runtime::current().console().log("web view: page could not be read");
         return false;
     }
@@ -79,6 +81,20 @@ bool WebView::loadHTML(const std::string& html, const std::string& folder) {
 float WebView::pageHeight() const { return static_cast<float>(painter_->pageHeight()); }
 
 void WebView::scrollTo(float y) { scrollY_ = std::clamp(y, 0.0f, std::max(0.0f, pageHeight() - height_)); }
+
+void WebView::scrollByWheel(float lines) { scrollTo(scrollY_ + lines * kLine); }
+
+bool WebView::scrollByKey(const std::string& key) {
+    const float page = std::max(kLine, height_ - kLine);
+    if (key == "down") scrollTo(scrollY_ + kLine);
+    else if (key == "up") scrollTo(scrollY_ - kLine);
+    else if (key == "pagedown" || key == "space") scrollTo(scrollY_ + page);
+    else if (key == "pageup") scrollTo(scrollY_ - page);
+    else if (key == "home") scrollTo(0);
+    else if (key == "end") scrollTo(pageHeight());
+    else return false;
+    return true;
+}
 
 bool WebView::tapAt(Point content) {
     const Point local = contentToLocal(content);

@@ -21,12 +21,18 @@ public:
 
     // A page from the resource folder; false, with one console line, when it cannot be shown.
     bool loadPage(const std::string& resourcePath);
-    // A page given as text; its images and style sheets are read from `folder`.
-    bool loadHTML(const std::string& html, const std::string& folder);
+    // A page given as text; its images and style sheets are named relative to `folder`, inside
+    // `root`, and only files inside `root` are read.
+    bool loadHTML(const std::string& html, const std::string& root, const std::string& folder = {});
 
     float pageHeight() const;
     float scrollY() const { return scrollY_; }
     void scrollTo(float y);
+    // As a browser scrolls a page: the wheel by lines (positive down); the keys "up" and "down" by
+    // a line, "pageup", "pagedown" and "space" by a view less a line, "home" and "end" to the ends.
+    void scrollByWheel(float lines);
+    // False, and nothing moves, for any other key.
+    bool scrollByKey(const std::string& key);
 
     // A tap at a content point: opens the link there, if any. True when a link was opened.
     bool tapAt(Point content);

@@ -9,11 +9,15 @@ AndroidBackKey::~AndroidBackKey() {
     if (listener_ && pk::Runtime::exists()) rt().input().removeKeyListener(listener_);
 }
 
-void AndroidBackKey::start() {
+void AndroidBackKey::start(pk::KeyStyle style) {
     if (listener_) return;
+    style_ = style;
     listener_ = rt().input().addKeyListener([this](const pk::KeyEvent& e) {
-        if (e.name != "back" || e.down) return false;
-        // Copy: the callback may replace itself.
+        if (!isBackKey(e.name)) return false;
+        // Copies: a callback may replace itself.
+        if (e.name == "escape" && style_ == pk::KeyStyle::desktop)
+            if (auto hold = holdCallback) hold(e.down);
+        if (e.down) return false;
         if (auto fn = callback) fn();
         return true;
     });

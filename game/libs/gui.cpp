@@ -106,6 +106,13 @@ PlayStop loadPlayButton(Handler onPlay, Handler onStop, pk::Group& group) {
     return pair;
 }
 
+void layout() {
+    const Globals& g = globals();
+    if (auto b = home()) b->setPosition(g.safeLeftX, g.safeTopY);
+    for (const auto& b : {play(), stop()})
+        if (b) b->setPosition(g.safeRightX, g.safeTopY);
+}
+
 std::shared_ptr<Button> home() { return made().home.lock(); }
 std::shared_ptr<Button> play() { return made().play.lock(); }
 std::shared_ptr<Button> stop() { return made().stop.lock(); }

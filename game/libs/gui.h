@@ -40,6 +40,9 @@ std::shared_ptr<Button> loadHomeButton(Handler onRelease, pk::Group& group);
 PlayStop loadPlayButton(Handler onPlay, Handler onStop, pk::Group& group);
 
 // The buttons made last.
+// Puts the buttons made last back into the corners of the safe area (after a change of size).
+void layout();
+
 std::shared_ptr<Button> home();
 std::shared_ptr<Button> play();
 std::shared_ptr<Button> stop();

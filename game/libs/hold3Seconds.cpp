@@ -11,7 +11,8 @@ const colortransition::Rgb kWhite{1, 1, 1};
 }  // namespace
 
 std::shared_ptr<pk::Group> Hold3Seconds::init(pk::Group& parent, colortransition::Rgb color,
-                                              colortransition::Rgb highlightColor, bool withBackground) {
+                                              colortransition::Rgb highlightColor, bool withBackground,
+                                              const std::string& captionFrame) {
     color_ = color;
     highlightColor_ = highlightColor;
     if (group_) group_->removeSelf();
@@ -26,7 +27,7 @@ std::shared_ptr<pk::Group> Hold3Seconds::init(pk::Group& parent, colortransition
         backing->setFillColor(pk::Color{1, 1, 1, 1});
         backing->alpha = 0.95f;
     }
-    caption_ = pk::newImage(group_.get(), sheet, "hold3seconds");
+    caption_ = pk::newImage(group_.get(), sheet, captionFrame);
     caption_->anchorX = 0, caption_->anchorY = 0.5f;
     caption_->setPosition(0, 0);
     const float w = caption_->width() * caption_->xScale, h = caption_->height() * caption_->yScale;

@@ -4,6 +4,7 @@
 // its completion action 250 ms later. One gate per app, made by the menu.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/timers.h"
@@ -22,9 +23,10 @@ public:
     static constexpr double completionDelay = 250;
 
     // Builds the gate's group in parent (with the white backing when asked) and returns it.
-    // Needs the menu sheet globals.
+    // Needs the menu sheet globals. The caption is a frame of the menu sheet.
     std::shared_ptr<pk::Group> init(pk::Group& parent, colortransition::Rgb color,
-                                    colortransition::Rgb highlightColor, bool withBackground);
+                                    colortransition::Rgb highlightColor, bool withBackground,
+                                    const std::string& captionFrame = "hold3seconds");
     void start(std::function<void()> onComplete, std::function<void()> onFull);
     // Dots back to dim white, step timer cancelled; a pending completion still runs.
     void stop();

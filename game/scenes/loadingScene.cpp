@@ -13,7 +13,7 @@ namespace {
 class LoadingScene : public pk::Scene {
 public:
     void create(const nlohmann::json&) override {
-        addBackdrop(view());
+        backdrop_ = addBackdrop(view());
         auto text = pk::newText(&view(), "loading...", 480, 320, "Cartoon", 44);
         text->name = "loadingText";
         text->setFillColor({0, 0, 1, 1});
@@ -30,20 +30,30 @@ public:
 
     void destroy() override { rt().timers().cancel(timer_); }
 
+    void resize() override { layoutBackdrop(*backdrop_); }
+
 private:
+    std::shared_ptr<pk::RectShape> backdrop_;
     pk::TimerHandle timer_;
 };
 
 }  // namespace
 
-void addBackdrop(pk::Group& parent) {
-    const Globals& g = globals();
-    auto bg = pk::newRect(&parent, g.leftX, g.topY, g.physicalWidth, g.physicalHeight);
+std::shared_ptr<pk::RectShape> addBackdrop(pk::Group& parent) {
+    auto bg = pk::newRect(&parent, 0, 0, 1, 1);
     bg->name = "backdrop";
     bg->anchorX = bg->anchorY = 0;
     bg->fill = pk::Paint::linear(pk::Color::rgb255(10, 114, 221), pk::Color::rgb255(175, 206, 238));
     bg->strokeWidth = 40;
     bg->strokeColor = {1, 1, 1, 1};
+    layoutBackdrop(*bg);
+    return bg;
+}
+
+void layoutBackdrop(pk::RectShape& backdrop) {
+    const Globals& g = globals();
+    backdrop.setPosition(g.leftX, g.topY);
+    backdrop.setSize(g.physicalWidth, g.physicalHeight);
 }
 
 std::unique_ptr<pk::Scene> makeLoadingScene() { return std::make_unique<LoadingScene>(); }

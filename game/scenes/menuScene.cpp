@@ -61,7 +61,7 @@ public:
 
     void create(const nlohmann::json&) override {
         loadShared();
-        addBackdrop(view());
+        backdrop_ = addBackdrop(view());
         makeSigns();
         makeParentsButton();
         makeGate();
@@ -86,8 +86,9 @@ public:
             return;
         }
         const Globals& g = globals();
-        rt().transitions().to(title_, {.y = g.topY + 55}, {.time = 800, .delay = 800, .ease = pk::Ease::outQuad});
-        rt().transitions().to(parentsButton_, {.x = g.safeRightX - 5}, {.time = 600, .delay = 1000, .ease = pk::Ease::outQuad});
+        titleMove_ = rt().transitions().to(title_, {.y = g.topY + 55}, {.time = 800, .delay = 800, .ease = pk::Ease::outQuad});
+        parentsMove_ = rt().transitions().to(parentsButton_, {.x = g.safeRightX - 5},
+                                             {.time = 600, .delay = 1000, .ease = pk::Ease::outQuad});
         for (Sign& s : signs_) {
             s.body->setEnabled(true);
             s.supportBody->setEnabled(true);
@@ -111,6 +112,20 @@ public:
         removeEventListeners();
         removeTimers(timers_);
         selecting_ = false;
+        holdToQuit(false);
+    }
+
+    // The title and the "Parents" button go straight to their places at the new edges; the
+    // signs hang at fixed points of the content area and stay.
+    void resize() override {
+        const Globals& g = globals();
+        layoutBackdrop(*backdrop_);
+        rt().transitions().cancel(titleMove_);
+        rt().transitions().cancel(parentsMove_);
+        title_->setScale(g.physicalWidth == 960 ? 0.94f : 1.0f);
+        title_->y = g.topY + 55;
+        parentsButton_->setPosition(g.safeRightX - 5, g.safeTopY + 5);
+        placeGates();
     }
 
     void addEventListeners() {
@@ -236,6 +251,7 @@ private:
     }
 
     void chooseSong(int k) {
+        holdToQuit(false);
         pk::Audio& audio = rt().audio();
         audio.play(jingles_[k], {.bus = pk::AudioBus::music});
         audio.play(fall_);
@@ -293,15 +309,33 @@ private:
     }
 
     void makeGate() {
-        const Globals& g = globals();
         auto gate = std::make_shared<Hold3Seconds>();
         shared().hold3Seconds = gate;
         // The gate sits on the app's top layer, above every scene.
         gateGroup_ = gate->init(rt().stage(), {1, 0, 0}, {0, 1, 0}, true);
-        gateGroup_->setPosition(g.halfW, g.topY + 35);
-        gateGroup_->setScale(1.1f);
-        gateGroup_->visible = false;
-        gateGroup_->alpha = 0;
+        // On a desktop keyboard a second gate of the same kind closes the app.
+        if (desktopKeys()) {
+            quitGateGroup_ = quitGate_.init(rt().stage(), {1, 0, 0}, {0, 1, 0}, true, "holdtoquit");
+            quitGateGroup_->name = "quitGate";
+        }
+        for (const auto& group : {gateGroup_, quitGateGroup_}) {
+            if (!group) continue;
+            group->setScale(1.1f);
+            group->visible = false;
+            group->alpha = 0;
+        }
+        placeGates();
+    }
+
+    void placeGates() {
+        const Globals& g = globals();
+        for (const auto& group : {gateGroup_, quitGateGroup_})
+            if (group) group->setPosition(g.halfW, g.topY + 35);
+    }
+
+    static bool desktopKeys() {
+        const AndroidBackKey* key = shared().androidBackKeyHandler;
+        return key && key->style() == pk::KeyStyle::desktop;
     }
 
     void makeTitleAndTexts() {
@@ -316,7 +350,8 @@ private:
         loadingText_->setFillColor({0.2f, 0.2f, 0.9f, 1});
         loadingText_->alpha = 0;
 
-        backHint_ = pk::newText(&view(), "tap back twice to exit", g.halfW, g.halfH + 25, "system", 24);
+        backHint_ = pk::newText(&view(), desktopKeys() ? "hold Esc to quit" : "tap back twice to exit", g.halfW,
+                                g.halfH + 25, "system", 24);
         backHint_->name = "backHint";
         backHint_->setFillColor(kBlack);
         backHint_->alpha = 0;
@@ -327,8 +362,9 @@ private:
         pk::Transitions& transitions = rt().transitions();
         if (e.phase == pk::TouchPhase::began) {
             // Once a song is chosen the menu is on its way out; an overlay now would outlive it.
-            if (selecting_ || !onScreen()) return true;
+            if (selecting_ || !onScreen() || quitting_) return true;
             rt().input().setFocus(parentsFace_, e.id);
+            parentsHeld_ = true;
             showParentsPressed(true);
             rt().audio().play(shared().buttonPressSound);
             gateGroup_->visible = true;
@@ -337,6 +373,7 @@ private:
             gate.start([this] { showParentsMenu(); }, [] { rt().audio().play(shared().dingSound); });
         } else if (e.phase == pk::TouchPhase::ended || e.phase == pk::TouchPhase::cancelled) {
             rt().input().setFocus(nullptr, e.id);
+            parentsHeld_ = false;
             showParentsPressed(false);
             transitions.cancel(gateFade_);
             gateFade_ = transitions.to(gateGroup_, {.alpha = 0}, {.time = 200});
@@ -355,7 +392,31 @@ private:
     static bool onScreen() { return rt().scenes().currentName() == "menuScene"; }
 
     void setBackAction() {
-        if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([this] { backAction(); });
+        AndroidBackKey* key = shared().androidBackKeyHandler;
+        if (!key) return;
+        key->setCallback([this] { backAction(); });
+        if (desktopKeys()) key->setHoldCallback([this](bool pressed) { holdToQuit(pressed); });
+    }
+
+    // Escape held on the menu fills the quit gate; full, it closes the app. Not while a song is
+    // chosen, the parents' gate fills or the menu is not the screen in front.
+    void holdToQuit(bool pressed) {
+        pk::Transitions& transitions = rt().transitions();
+        if (pressed) {
+            const bool inFront = onScreen() && rt().scenes().overlayName().empty();
+            if (quitting_ || selecting_ || !inFront || parentsHeld_) return;
+            quitting_ = true;
+            quitGateGroup_->visible = true;
+            transitions.cancel(quitGateFade_);
+            quitGateFade_ = transitions.to(quitGateGroup_, {.alpha = 1}, {.time = 200});
+            quitGate_.start([] { rt().requestClose(); }, [] { rt().audio().play(shared().dingSound); });
+            return;
+        }
+        if (!quitting_) return;
+        quitting_ = false;
+        transitions.cancel(quitGateFade_);
+        quitGateFade_ = transitions.to(quitGateGroup_, {.alpha = 0}, {.time = 200});
+        quitGate_.stop();
     }
 
     // Presses made while the menu left or was hidden lose their reset timer and the hint's fade
@@ -367,6 +428,10 @@ private:
     }
 
     void backAction() {
+        if (desktopKeys()) {
+            showBackHint();
+            return;
+        }
         ++backPresses_;
         std::erase_if(timers_, [](const pk::TimerHandle& t) { return !pk::Timers::pending(t); });
         timers_.push_back(rt().timers().after(kBackPressWindowMs, [this] { backPresses_ = 0; }));
@@ -374,23 +439,31 @@ private:
             rt().requestClose();
             return;
         }
+        showBackHint();
+    }
+
+    void showBackHint() {
         rt().transitions().cancel(hintFade_);
         backHint_->alpha = 1;
         hintFade_ = rt().transitions().to(backHint_, {.alpha = 0}, {.time = 1000});
     }
 
+    std::shared_ptr<pk::RectShape> backdrop_;
     std::array<Sign, kSigns> signs_;
     std::shared_ptr<pk::Group> parentsButton_;
     std::shared_ptr<pk::RectShape> parentsFace_;
     std::shared_ptr<pk::Text> parentsCaption_;
-    std::shared_ptr<pk::Group> gateGroup_;
+    std::shared_ptr<pk::Group> gateGroup_, quitGateGroup_;
+    Hold3Seconds quitGate_;
     std::shared_ptr<pk::Image> title_;
     std::shared_ptr<pk::Text> loadingText_, backHint_;
-    pk::TweenHandle gateFade_, hintFade_;
+    pk::TweenHandle gateFade_, quitGateFade_, hintFade_, titleMove_, parentsMove_;
     std::vector<pk::TimerHandle> timers_;
     std::array<pk::SoundId, kSigns> jingles_{};
     pk::SoundId fall_ = pk::SoundId::none, music_ = pk::SoundId::none;
     bool selecting_ = false;
+    bool quitting_ = false;
+    bool parentsHeld_ = false;
     bool firstShow_ = true;
     int backPresses_ = 0;
 };

@@ -147,6 +147,19 @@ public:
         rt().scenes().removeScene(sceneName());
     }
 
+    // The garden's edges, the verse buttons and the peeking ant at the anthill follow at once;
+    // ants on their way keep their course.
+    void resize() override {
+        const pk::Point hill{garden_.anthillbot->x, garden_.anthillbot->y};
+        garden_.layout();
+        if (auto peeking = ant::peekingAnt()) {
+            peeking->helper->x += garden_.anthillbot->x - hill.x;
+            peeking->helper->y += garden_.anthillbot->y - hill.y;
+        }
+        for (const auto& button : buttons_)
+            if (button) song2::placeVerseButton(*button);
+    }
+
     void destroy() override {
         stopFrameHandler();
         ant::unload();

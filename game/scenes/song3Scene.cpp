@@ -187,6 +187,18 @@ void Song3Scene::create(const nlohmann::json&) {
         view().insert(layer);
 }
 
+// The room, the night and the walls follow the new edges at once; the mother and the doctor wait
+// at the new edges, and a visit already under way ends where it was headed.
+void Song3Scene::resize() {
+    const Globals& g = globals();
+    bg_->setSize(std::max(1140.0f, g.physicalWidth), 720);
+    darken_->setPosition((g.leftX + g.rightX) * 0.5f, (g.topY + g.bottomY) * 0.5f);
+    darken_->setSize(g.rightX - g.leftX + 4, g.bottomY - g.topY + 4);
+    if (!transitions().animating(mom_.get())) mom_->x = g.leftX;
+    if (!transitions().animating(doctorGrp_.get())) doctorGrp_->x = g.rightX - kDoctorInset;
+    toys_.layoutWalls();
+}
+
 void Song3Scene::show(pk::ScenePhase phase, const nlohmann::json&) {
     if (phase == pk::ScenePhase::will) {
         pk::Physics& physics = rt().service<pk::Physics>();

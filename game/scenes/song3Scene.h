@@ -24,6 +24,7 @@ public:
     void show(pk::ScenePhase phase, const nlohmann::json& params) override;
     void hide(pk::ScenePhase phase) override;
     void destroy() override;
+    void resize() override;
 
     void startSong();
     void stopSong();

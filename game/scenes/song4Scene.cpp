@@ -103,18 +103,12 @@ void Song4Scene::create(const nlohmann::json&) {
         reverseAlphabet[size_t(kTiles - 1 - i)] = alphabet[size_t(i)];
     }
 
-    bg = pk::newRect(backgroundLayer_.get(), (g.leftX + g.rightX) / 2, (g.topY + g.bottomY) / 2, g.physicalWidth,
-                     g.physicalHeight);
+    bg = pk::newRect(backgroundLayer_.get(), 0, 0, 1, 1);
     bg->name = "bg";
     bg->setFillColor({1, 1, 1, 1});
 
     // The grid and the pop-up steps come first: the tiles are built at home.
-    for (const Row& row : kGrid) {
-        for (int k = row.first; k < row.first + row.count; ++k) {
-            positions1[size_t(k - 1)] = {g.leftX + float(k - row.first + 1) * g.physicalWidth / float(row.divisor),
-                                         g.topY + float(row.sixths) * g.physicalHeight / 6};
-        }
-    }
+    layoutBackgroundAndGrid();
     delay = kDelay;
 
     for (int i = 0; i < kTiles; ++i) {
@@ -178,6 +172,34 @@ void Song4Scene::destroy() {
     lyrics::cleanUp();
     soundClass::unload();
     musicClass::unload();
+}
+
+void Song4Scene::layoutBackgroundAndGrid() {
+    const Globals& g = globals();
+    bg->setPosition((g.leftX + g.rightX) / 2, (g.topY + g.bottomY) / 2);
+    bg->setSize(g.physicalWidth, g.physicalHeight);
+    for (const Row& row : kGrid) {
+        for (int k = row.first; k < row.first + row.count; ++k) {
+            positions1[size_t(k - 1)] = {g.leftX + float(k - row.first + 1) * g.physicalWidth / float(row.divisor),
+                                         g.topY + float(row.sixths) * g.physicalHeight / 6};
+        }
+    }
+}
+
+// A tile resting on a place of the grid moves with it; a tile on its way somewhere ends where it
+// was headed, and the next verse places it afresh.
+void Song4Scene::resize() {
+    const std::array<pk::Point, kTiles> before = positions1;
+    layoutBackgroundAndGrid();
+    for (auto& [l, t] : letters) {
+        if (rt().transitions().animating(t.get())) continue;
+        for (size_t k = 0; k < before.size(); ++k) {
+            if (std::abs(t->x - before[k].x) < 0.5f && std::abs(t->y - before[k].y) < 0.5f) {
+                t->setPosition(positions1[k].x, positions1[k].y);
+                break;
+            }
+        }
+    }
 }
 
 void Song4Scene::changeBGParticles() {

@@ -26,6 +26,7 @@ public:
     void show(pk::ScenePhase phase, const nlohmann::json& params) override;
     void hide(pk::ScenePhase phase) override;
     void destroy() override;
+    void resize() override;
 
     void startMusic();
     void stopMusic();
@@ -57,6 +58,8 @@ public:
 
 private:
     void moduleLoad();
+    // The white background over the visible screen, and the grid's places across it.
+    void layoutBackgroundAndGrid();
     // One verse: tiles of `order` pop up in turn and fly to their places; with `objects` they
     // show their objects and do not rock.
     void popVerse(const std::array<std::string, kTiles>& order, bool reversePlaces, bool objects);

@@ -53,7 +53,7 @@ struct Figure {
     bool mirrored = false;  // the driver bobs up and to the right
     bool bouncing = false;
     pk::TweenHandle bounceTrans;
-    pk::Point rest;
+    pk::Point seat;  // fixed when the bus is built: every hop, glide and bob returns here
     bool upAndDown = false;
 };
 
@@ -223,7 +223,7 @@ private:
     bool babyTearLoop_ = false;
     int peopleSteps_ = 0;
     std::vector<Figure*> peopleJoined_;
-    pk::Point peopleRest_;
+    pk::Point peopleSeat_;
 
     // Props.
     std::shared_ptr<pk::Image> bell_, cat_, apartmentDog_, balloonProp_, fountain_, swing_, hydrant_, lampOff_,

@@ -151,7 +151,8 @@ void BusWorld::buildPassengers() {
     driverArmThumb_->setPosition(25, 20);
     driverArmThumb_->visible = false;
 
-    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) f->rest = {f->group->x, f->group->y};
+    peopleSeat_ = {people_->x, people_->y};
+    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) f->seat = {f->group->x, f->group->y};
 }
 
 void BusWorld::buildFront() {
@@ -249,11 +250,7 @@ void BusWorld::playAnimation(const std::string& kind, int count, double time) {
 
 void BusWorld::people(int count) {
     peopleSteps_ = 4 * std::max(1, count);
-    peopleRest_ = {people_->x, people_->y};
     peopleJoined_.clear();
-    // A hopping group keeps the rest spot its hop returns to; it takes no part in this animation.
-    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_})
-        if (!f->bouncing) f->rest = {f->group->x, f->group->y};
     peopleStep(1);
 }
 
@@ -280,7 +277,7 @@ void BusWorld::peopleStep(int step) {
         }
         peopleJoined_.clear();
     };
-    trans["people"] = to(people_, moved(target(peopleRest_, figureOffset, false)), o);
+    trans["people"] = to(people_, moved(target(peopleSeat_, figureOffset, false)), o);
 
     for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) {
         const bool joins = odd && !f->upAndDown && !busy(f->mark) && !f->bouncing;
@@ -291,7 +288,7 @@ void BusWorld::peopleStep(int step) {
         }
         if (!f->upAndDown || (odd && !joins)) continue;
         const int delay = joins ? random(0, 50) : random(50, 150);  // drawn first, as above
-        to(f->group, moved(target(f->rest, f->offset, f->mirrored)), timed(random(200, 300), pk::Ease::linear, delay));
+        to(f->group, moved(target(f->seat, f->offset, f->mirrored)), timed(random(200, 300), pk::Ease::linear, delay));
     }
 }
 
@@ -492,15 +489,14 @@ void BusWorld::nextStep(const std::string& key, const std::shared_ptr<Run>& run,
 // ---- hop of a passenger group during its verse ----------------------------------------------
 
 void BusWorld::doBounce(Figure& figure, float xStep, float yStep) {
-    figure.rest = {figure.group->x, figure.group->y};
     figure.bouncing = true;
     const auto hop = std::make_shared<std::function<void()>>();
     *hop = [&figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
         auto self = weak.lock();
         if (!self || !figure.bouncing) return;
-        const pk::Point up{figure.rest.x + xStep, figure.rest.y + yStep + random(-2, 2)};
+        const pk::Point up{figure.seat.x + xStep, figure.seat.y + yStep + random(-2, 2)};
         figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [&figure, self] {
-                                    figure.bounceTrans = to(figure.group, moved(figure.rest), then(timed(300), [self] { (*self)(); }));
+                                    figure.bounceTrans = to(figure.group, moved(figure.seat), then(timed(300), [self] { (*self)(); }));
                                 }));
     };
     (*hop)();
@@ -510,7 +506,7 @@ void BusWorld::stopBounce(Figure& figure) {
     figure.bouncing = false;
     if (!figure.bounceTrans) return;
     rt().transitions().cancel(figure.bounceTrans);
-    figure.bounceTrans = to(figure.group, moved(figure.rest), then(timed(300), [&figure] { figure.bounceTrans.reset(); }));
+    figure.bounceTrans = to(figure.group, moved(figure.seat), then(timed(300), [&figure] { figure.bounceTrans.reset(); }));
 }
 
 // ---- headlight --------------------------------------------------------------------------------

@@ -331,12 +331,19 @@ void BusWorld::helpHint() {
         o.time = 2000;
         rt().transitions().from(piece, from, o);
     };
-    for (const std::shared_ptr<pk::DisplayObject>& piece :
-         {std::shared_ptr<pk::DisplayObject>(people_), std::shared_ptr<pk::DisplayObject>(mom_.group),
-          std::shared_ptr<pk::DisplayObject>(dad_.group), std::shared_ptr<pk::DisplayObject>(oldLady_.group),
-          std::shared_ptr<pk::DisplayObject>(driver_.group), std::shared_ptr<pk::DisplayObject>(doorLeft_),
-          std::shared_ptr<pk::DisplayObject>(doorRight_)})
-        glideFrom(piece, 0, -70);
+    // The passengers glide to their seats, not to where a bob or a hop has them now.
+    const auto glideToSeat = [](const std::shared_ptr<pk::DisplayObject>& piece, pk::Point seat) {
+        piece->setPosition(seat.x, seat.y - 70);
+        pk::TweenProps to;
+        to.x = seat.x;
+        to.y = seat.y;
+        pk::TweenOptions o;
+        o.time = 2000;
+        rt().transitions().to(piece, to, o);
+    };
+    glideToSeat(people_, peopleSeat_);
+    for (const Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) glideToSeat(f->group, f->seat);
+    for (const auto& piece : {doorLeft_, doorRight_}) glideFrom(piece, 0, -70);
     for (const auto& piece : {wiperImage_, headlightOpen_, headlightEye_, headlightClosed_}) glideFrom(piece, 70, 0);
     glideFrom(hornImage_, 0, 70);
     for (const Wheel& w : wheels_) glideFrom(w.image, 0, 70);

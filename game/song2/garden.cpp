@@ -192,7 +192,6 @@ void Garden::createEmitters(const Layers& layers, const std::shared_ptr<pk::Imag
         p.attach(e.name, e.type, e.rate, e.durationMs);
     }
     p.emitter("E1")->setPosition(g.halfW, g.halfH);
-    p.emitter("E3")->setPosition(g.rightX, g.halfH);
     p.emitter("E4")->setPosition(167, 622);
 }
 
@@ -211,13 +210,11 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
 
     bgSky = pk::newImageRect(&sky, "song2/images/bgSky.jpg", std::max(1140.0f, g.physicalWidth), 370);
     bgSky->anchorY = 0;
-    bgSky->setPosition(g.halfW, g.topY);
     bgSky->name = "bgSky";
 
     const auto fullScreenFlash = [&](pk::Group& layer, const std::string& name) {
         auto image = pk::newImageRect(&layer, "song2/images/flash2.png", g.physicalWidth, g.physicalHeight);
         image->anchorX = image->anchorY = 0;
-        image->setPosition(g.leftX, g.topY);
         image->alpha = 0;
         image->name = name;
         return image;
@@ -243,11 +240,8 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     stick1.image = sprite(scenery, sheet, "stick1", 552, 463, 1.1f, "stick1");
     stick2.image = sprite(scenery, sheet, "stick2", 515, 490, 1.1f, "stick2");
     stick3.image = sprite(scenery, sheet, "stick3", 602, 492, 1.1f, "stick3");
-    // Very wide screens bring the anthill in by half the excess.
-    const float inset = g.physicalWidth > 1137 ? (g.physicalWidth - 1137) / 2 : 0;
-    anthilltop = sprite(scenery, sheet, "anthill-top", g.rightX - 95.5f - inset, g.bottomY - 70.5f, 1.1f, "anthilltop");
-
-    anthillbot = sprite(front, sheet, "anthill-bottom", g.rightX - 99 - inset, g.bottomY - 30, 1.1f, "anthillbot");
+    anthilltop = sprite(scenery, sheet, "anthill-top", 0, 0, 1.1f, "anthilltop");
+    anthillbot = sprite(front, sheet, "anthill-bottom", 0, 0, 1.1f, "anthillbot");
     grass = sprite(front, sheet, "grass", 275, 565, 1, "grass");
     grass->rotation = 12.5f;
 
@@ -256,9 +250,28 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     if (auto e4 = particles().emitter("E4")) e4->toFront();
 
     flash2 = fullScreenFlash(weather, "flash2");
+    layout();
+}
+
+void Garden::layout() {
+    const Globals& g = globals();
+    bgSky->setSize(std::max(1140.0f, g.physicalWidth), 370);
+    bgSky->setPosition(g.halfW, g.topY);
+    for (const auto& image : {flash, flash2}) {
+        image->setSize(g.physicalWidth, g.physicalHeight);
+        image->setPosition(g.leftX, g.topY);
+    }
+    // Very wide screens bring the anthill in by half the excess.
+    const float inset = g.physicalWidth > 1137 ? (g.physicalWidth - 1137) / 2 : 0;
+    anthilltop->setPosition(g.rightX - 95.5f - inset, g.bottomY - 70.5f);
+    anthillbot->setPosition(g.rightX - 99 - inset, g.bottomY - 30);
+    pk::Particles& p = particles();
+    if (auto e3 = p.emitter("E3")) e3->setPosition(g.rightX, g.halfH);
+    if (auto drops = p.type("ScreenDrops")) drops->birthRadius = g.physicalWidth / 2;
     // The sky and the flash behind the garden are drawn only where the garden picture lets them
     // through: above its opaque parts, which would hide the rest (on a fill-bound renderer, a
-    // third of a screen of pixels every frame and two thirds more after every thunderclap).
+    // third of a screen of pixels every frame and two thirds more after every thunderclap). The
+    // bands cover the visible area, so they are worked out again whenever it changes.
     bgSky->drawClips = flash->drawClips = aboveOpaqueParts(*bg, g);
 }
 

@@ -39,6 +39,8 @@ public:
     void createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet);
     // Builds the scenery into layers 1 to 9.
     void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
+    // Everything placed by the visible screen's edges, for its size now.
+    void layout();
     void attachTouchHandlers();
     void detachTouchHandlers();
 

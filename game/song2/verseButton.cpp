@@ -74,11 +74,15 @@ bool VerseButton::handle(const pk::TouchEvent& event) {
 }
 
 std::shared_ptr<VerseButton> newVerseButton(pk::Group& parent, int verse, VerseLook look) {
-    const Globals& g = globals();
     auto button = pk::make<VerseButton>(&parent, verse, look);
-    button->x = g.leftX + static_cast<float>(verse + 2) * g.physicalWidth / 15;
-    button->y = g.topY + 5 + kHeight / 2;
+    placeVerseButton(*button);
     return button;
+}
+
+void placeVerseButton(VerseButton& button) {
+    const Globals& g = globals();
+    button.x = g.leftX + static_cast<float>(button.verse + 2) * g.physicalWidth / 15;
+    button.y = g.topY + 5 + kHeight / 2;
 }
 
 }  // namespace game::song2

@@ -31,5 +31,7 @@ private:
 
 // Button n hangs from the top edge, in the n + 2nd fifteenth of the screen width.
 std::shared_ptr<VerseButton> newVerseButton(pk::Group& parent, int verse, VerseLook look);
+// Its place in the row along the visible top edge.
+void placeVerseButton(VerseButton& button);
 
 }  // namespace game::song2

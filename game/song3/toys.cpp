@@ -50,7 +50,17 @@ void Toys::build(pk::Group& layer, const std::shared_ptr<pk::ImageSheet>& sheet,
     makeWalls(layer);
 }
 
+void Toys::layoutWalls() {
+    for (const auto& wall : walls_) {
+        physics().removeBody(*wall);
+        wall->removeSelf();
+    }
+    walls_.clear();
+    if (wallLayer_) makeWalls(*wallLayer_);
+}
+
 void Toys::makeWalls(pk::Group& layer) {
+    wallLayer_ = &layer;
     const Globals& g = globals();
     const float width = g.rightX - g.leftX, height = g.bottomY - g.topY;
     const float midX = (g.leftX + g.rightX) * 0.5f;

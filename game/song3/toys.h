@@ -30,6 +30,8 @@ public:
     void build(pk::Group& layer, const std::shared_ptr<pk::ImageSheet>& sheet, const toyphysics::Outlines& outlines);
     void addListeners();
     void removeListeners();
+    // The walls move to the visible screen's new edges.
+    void layoutWalls();
 
 private:
     void toyTouch(Toy& toy, const pk::TouchEvent& event);
@@ -39,6 +41,7 @@ private:
     void makeWalls(pk::Group& layer);
 
     pk::Group* layer_ = nullptr;
+    pk::Group* wallLayer_ = nullptr;
     std::vector<Toy> toys_;
     std::vector<std::shared_ptr<pk::DisplayObject>> walls_;
 };

@@ -120,11 +120,13 @@ TEST_F(Generator, ABrokenSourceFailsNamingTheFile) {
 
 TEST(SungWords, AWordComesOutTheSameWhateverWasSungBeforeIt) {
     const assetgen::SungWord bee{"bee", 392, 0.6};
-    const std::vector<float> first = assetgen::singWord("en+f4", bee);
+    const std::vector<float> first = assetgen::singWord("slt", bee).samples;
     ASSERT_GT(first.size(), 1000u);
-    EXPECT_GT(assetgen::singWord("en+m3", {"zebra crossing", 220, 1.2}).size(), 1000u);
-    EXPECT_TRUE(assetgen::singWord("en+f4", bee) == first);
+    EXPECT_GT(assetgen::singWord("slt", {"zebra crossing", 220, 1.2}).samples.size(), 1000u);
+    EXPECT_TRUE(assetgen::singWord("slt", bee).samples == first);
     EXPECT_THROW(assetgen::singWord("no such voice", bee), std::runtime_error);
+    EXPECT_GT(assetgen::singWord("slt", {"aitch", 392, 0.6}).samples.size(), 1000u) << "respelt: said alone it has no vowel";
+    EXPECT_THROW(assetgen::singWord("slt", {"Aitch", 392, 0.6}), std::runtime_error) << "no vowel to hold the note";
 }
 
 TEST(NoteLists, ParseRestsChordsAndRepeats) {
@@ -151,18 +153,6 @@ TEST(LoopTail, FoldsOntoTheStartSoTheLoopPlaysAsIfRepeated) {
     a.samples = {1, 2, 3, 4, 5, 6, 10, 20};  // a loop of 6 with a 2-frame tail
     assetgen::foldTail(a, 6);
     EXPECT_EQ(a.samples, (std::vector<float>{11, 22, 3, 4, 5, 6}));
-}
-
-TEST(Levels, NormalizeHitsTheTargetAndKeepsPeaksUnderTheCeiling) {
-    assetgen::Audio a;
-    a.channels = 1;
-    for (int i = 0; i < assetgen::kSampleRate; ++i) {
-        a.samples.push_back(0.05f * static_cast<float>(std::sin(i * 0.05)));
-    }
-    a.samples[20000] = 0.3f;  // one spike, which must not decide the level of the whole sound
-    assetgen::normalize(a, -16.0, -1.5);
-    EXPECT_NEAR(assetgen::loudness(a), -16.0, 0.5);
-    EXPECT_LE(assetgen::peakDb(a), -1.5 + 1e-3);
 }
 
 }  // namespace

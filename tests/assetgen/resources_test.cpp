@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "audio.h"
+#include "loudness.h"
 #include "test_support.h"
 
 #pragma GCC diagnostic push
@@ -60,9 +61,12 @@ struct ExpectedSheet {
 const std::vector<ExpectedSheet> kSheets = {
     {"menu/images/menu", 764, 1013,
      {{"1", 379, 393}, {"2", 379, 393}, {"3", 379, 393}, {"4", 379, 393}, {"hold3seconds", 237, 26},
-      {"hold3seconds-dot", 8, 10}, {"home", 58, 58, true}, {"homeover", 58, 58, true}, {"play", 75, 75},
+      {"hold3seconds-dot", 8, 10}, {"holdtoquit", 237, 26}, {"home", 58, 58, true}, {"homeover", 58, 58, true},
+      {"play", 75, 75},
       {"playover", 75, 75}, {"stop", 75, 75}, {"stopover", 75, 75}, {"title", 750, 117}}},
-    {"images/parent", 990, 355, {{"close", 77, 80}, {"mail", 117, 120}, {"moregames", 117, 120}, {"rating", 117, 120}}},
+    {"images/parent", 990, 355,
+     {{"close", 77, 80}, {"knob", 46, 48}, {"mail", 117, 120}, {"moregames", 117, 120}, {"muted", 60, 62},
+      {"rating", 117, 120}, {"sound", 60, 62}}},
 };
 
 TEST(Sheets, DescriptorsListTheFramesWithTheirSizesAndTrimming) {
@@ -154,7 +158,7 @@ TEST(LyricsFont, HasEveryGlyphOfTheOrderAtAboutAHundredPixels) {
     EXPECT_GT(base, 0);
     EXPECT_LT(base, lineHeight);
     const json& glyphs = d.at("glyphs");
-    EXPECT_EQ(glyphs.size(), order.size());
+    EXPECT_EQ(glyphs.size(), order.size() + 1) << "every glyph of the order and the blank";
     for (const char c : order) {
         const std::string key(1, c);
         SCOPED_TRACE("glyph " + key);
@@ -172,6 +176,12 @@ TEST(LyricsFont, HasEveryGlyphOfTheOrderAtAboutAHundredPixels) {
             EXPECT_LE(g["height"].get<int>(), 120);
         }
     }
+    // The blank: nothing to draw, and wide enough beside these capitals to read as a gap.
+    ASSERT_TRUE(glyphs.contains(" "));
+    EXPECT_EQ(glyphs[" "].at("width").get<int>(), 0);
+    double capitals = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) capitals += glyphs[std::string(1, c)].at("xadvance").get<int>() / 26.0;
+    EXPECT_GE(glyphs[" "].at("xadvance").get<int>(), 0.4 * capitals);
 }
 
 struct ExpectedSound {
@@ -200,10 +210,7 @@ assetgen::Audio asAudio(const Decoded& d) {
     return a;
 }
 
-TEST_F(Sounds, DecodeAtTheRightRateLengthAndLevel) {
-    const Decoded music = decodeMp3(kResources / "menu/music/main.mp3");
-    ASSERT_TRUE(music.ok);
-    const double musicLoudness = assetgen::loudness(asAudio(music));
+TEST_F(Sounds, DecodeAtTheRightRateAndLength) {
     for (const ExpectedSound& e : kSounds) {
         SCOPED_TRACE(e.path);
         const Decoded d = decodeMp3(kResources / e.path);
@@ -212,15 +219,69 @@ TEST_F(Sounds, DecodeAtTheRightRateLengthAndLevel) {
         EXPECT_EQ(d.channels, e.music ? 2 : 1);
         EXPECT_GE(d.seconds(), e.minSeconds);
         EXPECT_LE(d.seconds(), e.maxSeconds);
+    }
+}
+
+// Every sound the generator makes, with the loudness its recipe asks for.
+struct MadeFile {
+    fs::path mp3;
+    double targetLufs;
+    bool effect;  // played by a scene's effect bank, from an sfx folder
+};
+
+std::vector<MadeFile> everySound() {
+    std::vector<MadeFile> out;
+    const fs::path assets = ASSETS_DIR;
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        const std::string name = entry.path().filename().string();
+        const bool track = name.ends_with(".track.json"), effect = name.ends_with(".sfx.json");
+        if (!track && !effect) continue;
+        const json recipe = loadJson(entry.path());
+        const fs::path rel = fs::relative(entry.path(), assets);
+        const std::string stem = name.substr(0, name.size() - (track ? 11 : 9));
+        out.push_back({kResources / rel.parent_path() / (stem + ".mp3"), recipe.value("loudness", track ? -16.0 : -20.0),
+                       rel.parent_path().filename() == "sfx"});
+    }
+    return out;
+}
+
+TEST_F(Sounds, EveryTrackAndEffectIsAtItsLoudnessWithTruePeaksUnderTheCeiling) {
+    const std::vector<MadeFile> sounds = everySound();
+    EXPECT_GT(sounds.size(), 300u);
+    for (const MadeFile& m : sounds) {
+        SCOPED_TRACE(m.mp3.string());
+        const Decoded d = decodeMp3(m.mp3);
+        ASSERT_TRUE(d.ok);
         const assetgen::Audio a = asAudio(d);
-        EXPECT_LE(assetgen::peakDb(a), -1.0);
-        const double lufs = assetgen::loudness(a);
-        if (e.music) {
-            EXPECT_NEAR(lufs, -16.0, 1.5);
-        } else {
-            EXPECT_LE(lufs, musicLoudness) << "an effect must not be louder than the music";
-            EXPECT_GT(lufs, -30.0) << "an effect that is barely audible";
-        }
+        EXPECT_NEAR(assetgen::integratedLoudness(a), m.targetLufs, m.effect ? 1.0 : 0.5);
+        EXPECT_LE(assetgen::truePeakDb(a), -1.5);
+    }
+}
+
+// Prints "LUFS dBTP" as ffmpeg's own R128 meter reads the file.
+std::pair<double, double> ffmpegReading(const fs::path& file) {
+    const CommandResult r = runCommand("ffmpeg -hide_banner -nostats -i '" + file.string() +
+                                       "' -af ebur128=peak=true -f null -");
+    const std::regex integrated(R"(I:\s+(-?[0-9.]+) LUFS)"), peak(R"(Peak:\s+(-?[0-9.]+) dBFS)");
+    std::smatch i, p;
+    const std::string summary = r.output.substr(std::min(r.output.size(), r.output.rfind("Summary:")));
+    if (!std::regex_search(summary, i, integrated) || !std::regex_search(summary, p, peak)) return {NAN, NAN};
+    return {std::stod(i[1]), std::stod(p[1])};
+}
+
+TEST_F(Sounds, TheMeterAgreesWithFfmpegsOnTheMusic) {
+    const std::vector<std::string> music = {"menu/music/main.mp3", "song1/music/wheels.mp3", "song1/music/horn.mp3",
+                                            "song2/song.mp3",      "song3/music/song.mp3",   "song4/music/song.mp3",
+                                            "menu/sfx/ding.mp3",   "song2/sfx/thunder2.mp3"};
+    for (const std::string& path : music) {
+        SCOPED_TRACE(path);
+        const Decoded d = decodeMp3(kResources / path);
+        ASSERT_TRUE(d.ok);
+        const auto [lufs, peak] = ffmpegReading(kResources / path);
+        ASSERT_FALSE(std::isnan(lufs)) << "ffmpeg gave no reading (scripts/install-deps installs it)";
+        EXPECT_NEAR(assetgen::integratedLoudness(asAudio(d)), lufs, 0.2);
+        EXPECT_NEAR(assetgen::truePeakDb(asAudio(d)), peak, 0.3);
+        EXPECT_LE(peak, -1.5) << "over the ceiling by the other meter";
     }
 }
 

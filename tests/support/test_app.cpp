@@ -32,7 +32,9 @@ TestApp::TestApp(const TestAppOptions& o) {
     a.device = o.device;
     a.osVersion = o.osVersion;
     a.safeInsets = o.safeInsets;
+    a.keys = o.keys;
     a.echoConsole = false;
+    a.openLinks = o.openLinks;
     app_ = std::make_unique<game::App>(a);
 }
 
@@ -56,9 +58,9 @@ void TestApp::touch(int id, pk::TouchPhase phase, float x, float y) {
     rt().step();
 }
 
-void TestApp::key(const std::string& name) {
+void TestApp::key(const std::string& name, double holdMs) {
     rt().input().queueKey(name, true);
-    rt().step();
+    rt().advance(std::max(pk::Runtime::kFrameMs, holdMs));
     rt().input().queueKey(name, false);
     rt().step();
 }

@@ -22,8 +22,10 @@ struct TestAppOptions {
     std::string osVersion;
     uint32_t seed = 1;
     pk::Insets safeInsets;
+    pk::KeyStyle keys = pk::KeyStyle::phone;
     std::string documents;  // empty: a fresh temporary folder
     std::string resources;  // empty: the build's resources
+    bool openLinks = false;  // hand links to the opener program on PATH, as a window run does
 };
 
 class TestApp {
@@ -39,7 +41,8 @@ public:
     void tap(float x, float y, double holdMs = 50);
     void touch(int id, pk::TouchPhase phase, float x, float y);
     void pressBack();
-    void key(const std::string& name);
+    // Press and release, holdMs apart (one frame when 0).
+    void key(const std::string& name, double holdMs = 0);
 
     // First object of that name anywhere in the display tree, or nullptr.
     std::shared_ptr<pk::DisplayObject> find(const std::string& name) const;

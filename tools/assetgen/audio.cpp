@@ -1,10 +1,15 @@
 #include "audio.h"
 
 #include <lame/lame.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+
+#include "loudness.h"
 
 namespace assetgen {
 
@@ -13,39 +18,9 @@ namespace {
 double toDb(double gain) { return 20.0 * std::log10(std::max(gain, 1e-12)); }
 double fromDb(double db) { return std::pow(10.0, db / 20.0); }
 
-constexpr double kMaxLimiterDb = 6.0;
+constexpr double kMaxLimiterDb = 9.0;
 
 }  // namespace
-
-double loudness(const Audio& audio) {
-    const std::size_t frames = audio.frames();
-    const std::size_t block = std::min<std::size_t>(frames, kSampleRate * 4 / 10);
-    const std::size_t hop = std::max<std::size_t>(block / 4, 1);
-    if (block == 0) {
-        return -200.0;
-    }
-    std::vector<double> blocks;
-    for (std::size_t start = 0; start + block <= frames; start += hop) {
-        double sum = 0;
-        for (std::size_t i = start * audio.channels; i < (start + block) * audio.channels; ++i) {
-            sum += static_cast<double>(audio.samples[i]) * audio.samples[i];
-        }
-        blocks.push_back(sum / static_cast<double>(block));
-    }
-    auto gatedMean = [&](double gate) {
-        double sum = 0;
-        int count = 0;
-        for (const double ms : blocks) {
-            if (-0.691 + 10.0 * std::log10(std::max(ms, 1e-20)) > gate) {
-                sum += ms;
-                ++count;
-            }
-        }
-        return count ? sum / count : 1e-20;
-    };
-    const double absolute = -0.691 + 10.0 * std::log10(gatedMean(-70.0));
-    return -0.691 + 10.0 * std::log10(gatedMean(absolute - 10.0));
-}
 
 double peakDb(const Audio& audio) {
     float peak = 0;
@@ -56,7 +31,7 @@ double peakDb(const Audio& audio) {
 }
 
 void normalize(Audio& audio, double targetLufs, double ceilingDb) {
-    const double current = loudness(audio);
+    const double current = integratedLoudness(audio);
     if (current < -150.0) {
         return;
     }
@@ -180,6 +155,66 @@ std::string encodeMp3(const Audio& audio, int kbps) {
     }
     lame_close(lame);
     return out;
+}
+
+Audio decodeMp3(const std::string& bytes) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> mh(mpg123_new(nullptr, nullptr), mpg123_delete);
+    if (!mh) throw std::runtime_error("no MP3 decoder");
+    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    mpg123_format_none(mh.get());
+    mpg123_format(mh.get(), kSampleRate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_open_feed(mh.get()) != MPG123_OK ||
+        mpg123_feed(mh.get(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != MPG123_OK) {
+        throw std::runtime_error("the MP3 decoder refused the encoded sound");
+    }
+    Audio out;
+    std::vector<unsigned char> buffer(1 << 16);
+    for (;;) {
+        std::size_t done = 0;
+        const int err = mpg123_read(mh.get(), buffer.data(), buffer.size(), &done);
+        if (err == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(mh.get(), &rate, &channels, &encoding);
+            out.channels = channels;
+        }
+        const auto* f = reinterpret_cast<const float*>(buffer.data());
+        out.samples.insert(out.samples.end(), f, f + done / sizeof(float));
+        if (err == MPG123_NEED_MORE || err == MPG123_DONE) break;
+        if (err != MPG123_OK && err != MPG123_NEW_FORMAT) throw std::runtime_error("the encoded sound does not decode");
+    }
+    return out;
+}
+
+std::string encodeAtLoudness(Audio audio, double targetLufs, int kbps) {
+    // A fifth of a dB to spare, for meters that oversample otherwise (ffmpeg's reads up to that
+    // much higher on thunder).
+    const double ceiling = kTruePeakCeilingDbtp - 0.2;
+    // The encoder's peaks rise about half a dB over the source's: start below the ceiling.
+    double sampleCeiling = ceiling - 0.8;
+    double aim = targetLufs;
+    std::string mp3;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Audio levelled = audio;
+        normalize(levelled, aim, sampleCeiling);
+        mp3 = encodeMp3(levelled, kbps);
+        const Audio decoded = decodeMp3(mp3);
+        const double lufs = integratedLoudness(decoded), peak = truePeakDb(decoded);
+        if (lufs < -150.0) return mp3;  // silence stays silence
+        const bool loudEnough = std::fabs(lufs - targetLufs) <= kLoudnessToleranceLu;
+        if (loudEnough && peak <= ceiling) return mp3;
+        aim += targetLufs - lufs;
+        if (peak > ceiling) sampleCeiling -= peak - ceiling + 0.2;
+    }
+    // Still over after every correction: quieter is better than clipping on a small speaker.
+    Audio decoded = decodeMp3(mp3);
+    const double over = truePeakDb(decoded) - ceiling;
+    if (over <= 0) return mp3;
+    Audio quieter = audio;
+    normalize(quieter, aim - over - 0.2, sampleCeiling);
+    return encodeMp3(quieter, kbps);
 }
 
 }  // namespace assetgen

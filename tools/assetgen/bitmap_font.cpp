@@ -166,6 +166,12 @@ void buildBitmapFont(const fs::path& recipeFile, const fs::path& outWithoutExten
                            {"xoffset", g.box.x}, {"yoffset", base + g.box.y},
                            {"xadvance", static_cast<int>(std::lround(g.ink.x_advance + style.outline))}};
     }
+    // The blank has no picture, only the font's own advance: words stand apart in the proportions
+    // of this font, whatever its size.
+    cairo_text_extents_t blank{};
+    cairo_text_extents(cr, " ", &blank);
+    entries[" "] = {{"x", 0},       {"y", 0},       {"width", 0}, {"height", 0},
+                    {"xoffset", 0}, {"yoffset", 0}, {"xadvance", static_cast<int>(std::lround(blank.x_advance + style.outline))}};
     cairo_destroy(cr);
     const nlohmann::json descriptor = {{"lineHeight", lineHeight}, {"base", base}, {"glyphs", entries}};
     writeImagePair(outWithoutExtension, ".png", image, doubled);

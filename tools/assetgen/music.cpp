@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <sstream>
 
-#include "sfx.h"
 #include "voice.h"
 
 namespace assetgen {
@@ -174,7 +174,7 @@ void quietSynthLogs() {
     }
 }
 
-Audio renderTrack(const fs::path& trackFile) {
+Track renderTrack(const fs::path& trackFile) {
     const nlohmann::json track = readJson(trackFile);
     const double tempo = jsonValue<double>(track, "tempo", 120.0, trackFile);
     const bool loop = jsonValue<bool>(track, "loop", false, trackFile);
@@ -185,6 +185,14 @@ Audio renderTrack(const fs::path& trackFile) {
     const double secondsPerBeat = 60.0 / tempo;
     const auto frameAt = [&](double beat) { return static_cast<std::size_t>(std::llround(beat * secondsPerBeat * kSampleRate)); };
 
+    // The synthesiser fills shared tables when its first instance is made; two threads making their
+    // first at once raced there and rendered notes differently from run to run.
+    static std::once_flag tablesFilled;
+    std::call_once(tablesFilled, [] {
+        fluid_settings_t* first = new_fluid_settings();
+        delete_fluid_synth(new_fluid_synth(first));
+        delete_fluid_settings(first);
+    });
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setnum(settings, "synth.gain", 0.4);
@@ -256,31 +264,16 @@ Audio renderTrack(const fs::path& trackFile) {
         audio.samples[f * 2 + 1] = right[f];
     }
 
-    const nlohmann::json words = track.value("words", nlohmann::json::array());
-    if (!words.empty()) {
-        const std::string voiceName = jsonValue<std::string>(track, "voice", "en+f3", trackFile);
+    std::vector<WordTime> wordTimes;
+    if (track.contains("words")) {
         const double voiceGain = jsonValue<double>(track, "voiceGain", 0.5, trackFile);
-        for (const nlohmann::json& w : words) {
-            SungWord word;
-            word.text = jsonValue<std::string>(w, "text", "", trackFile);
-            try {
-                const int key = parsePitch(jsonValue<std::string>(w, "note", "C5", trackFile));
-                word.frequency = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-            } catch (const std::invalid_argument& e) {
-                throw SourceError(trackFile, std::string("word \"") + word.text + "\": " + e.what());
-            }
-            word.seconds = jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat * 0.95;
-            std::vector<float> sung;
-            try {
-                sung = singWord(voiceName, word);
-            } catch (const std::runtime_error& e) {
-                throw SourceError(trackFile, e.what());
-            }
-            const std::size_t start = frameAt(jsonValue<double>(w, "at", 0.0, trackFile));
-            for (std::size_t i = 0; i < sung.size() && start + i < totalFrames; ++i) {
-                audio.samples[(start + i) * 2] += sung[i] * static_cast<float>(voiceGain);
-                audio.samples[(start + i) * 2 + 1] += sung[i] * static_cast<float>(voiceGain);
-            }
+        const Vocal vocal = renderVocal(trackFile);
+        for (std::size_t i = 0; i < vocal.samples.size() && i < totalFrames; ++i) {
+            audio.samples[i * 2] += vocal.samples[i] * static_cast<float>(voiceGain);
+            audio.samples[i * 2 + 1] += vocal.samples[i] * static_cast<float>(voiceGain);
+        }
+        for (const VocalWord& w : vocal.words) {
+            wordTimes.push_back({w.text, w.start * 1000.0, (w.start + w.seconds) * 1000.0});
         }
     }
 
@@ -290,11 +283,70 @@ Audio renderTrack(const fs::path& trackFile) {
         trimTrailingSilence(audio, -60.0, 0.05);
         fadeOut(audio, 0.05);
     }
-    normalize(audio, jsonValue<double>(track, "loudness", kMusicLoudness, trackFile), kPeakCeilingDb);
     if (!loop) {
         fadeIn(audio, 0.002);
     }
-    return audio;
+    std::stable_sort(wordTimes.begin(), wordTimes.end(),
+                     [](const WordTime& a, const WordTime& b) { return a.startMs < b.startMs; });
+    return {{std::move(audio), jsonValue<double>(track, "loudness", kMusicLoudness, trackFile)}, std::move(wordTimes)};
+}
+
+std::string wordTimesJson(const std::vector<WordTime>& words) {
+    nlohmann::json list = nlohmann::json::array();
+    // Whole milliseconds: finer than a frame, and the same bytes on every machine.
+    for (const WordTime& w : words)
+        list.push_back({{"text", w.text}, {"start", std::llround(w.startMs)}, {"end", std::llround(w.endMs)}});
+    return nlohmann::json{{"words", list}}.dump(1) + "\n";
+}
+
+Vocal renderVocal(const fs::path& trackFile) {
+    const nlohmann::json track = readJson(trackFile);
+    const double secondsPerBeat = 60.0 / jsonValue<double>(track, "tempo", 120.0, trackFile);
+    const std::string voiceName = jsonValue<std::string>(track, "voice", "slt", trackFile);
+    const double formant = jsonValue<double>(track, "formant", 1.0, trackFile);
+    if (formant < 0.5 || formant > 2) throw SourceError(trackFile, "formant must be 0.5..2");
+    Vocal vocal;
+    for (const nlohmann::json& w : track.value("words", nlohmann::json::array())) {
+        VocalWord placed;
+        placed.text = jsonValue<std::string>(w, "text", "", trackFile);
+        try {
+            const int key = parsePitch(jsonValue<std::string>(w, "note", "C5", trackFile));
+            placed.frequency = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        } catch (const std::invalid_argument& e) {
+            throw SourceError(trackFile, std::string("word \"") + placed.text + "\": " + e.what());
+        }
+        placed.start = jsonValue<double>(w, "at", 0.0, trackFile) * secondsPerBeat;
+        placed.seconds = jsonValue<double>(w, "beats", 1.0, trackFile) * secondsPerBeat;
+        SungWord word{placed.text, placed.frequency, placed.seconds - std::min(0.03, 0.1 * placed.seconds)};
+        word.legato = !jsonValue<bool>(w, "short", false, trackFile);
+        word.formantShift = formant;
+        // Sung straight on from the word before: glide from its note.
+        if (!vocal.words.empty()) {
+            const VocalWord& before = vocal.words.back();
+            const double gap = placed.start - (before.start + before.seconds);
+            if (gap > -0.01 && gap < 0.1) word.glideFrom = before.frequency;
+        }
+        Sung sung;
+        try {
+            sung = singWord(voiceName, word);
+        } catch (const std::runtime_error& e) {
+            throw SourceError(trackFile, e.what());
+        }
+        const std::size_t beat = static_cast<std::size_t>(std::llround(placed.start * kSampleRate));
+        const std::size_t first = beat - std::min(beat, sung.lead);
+        // A word on the track's very first moment has no room before it: it keeps the last 25 ms of
+        // its lead-in (the consonant still heard, the attack on time) and loses the rest.
+        const std::size_t room = beat - first + static_cast<std::size_t>(0.025 * kSampleRate);
+        const std::size_t cut = std::min(sung.lead > room ? sung.lead - room : 0, sung.samples.size());
+        placed.samples.assign(sung.samples.begin() + static_cast<long>(cut), sung.samples.end());
+        const std::size_t fade = cut ? std::min<std::size_t>(placed.samples.size(), kSampleRate / 1000) : 0;
+        for (std::size_t i = 0; i < fade; ++i) placed.samples[i] *= static_cast<float>(i) / static_cast<float>(fade);
+        placed.lead = static_cast<double>(beat - first) / kSampleRate;
+        if (vocal.samples.size() < first + placed.samples.size()) vocal.samples.resize(first + placed.samples.size());
+        for (std::size_t i = 0; i < placed.samples.size(); ++i) vocal.samples[first + i] += placed.samples[i];
+        vocal.words.push_back(std::move(placed));
+    }
+    return vocal;
 }
 
 }  // namespace assetgen

@@ -10,6 +10,7 @@
 #include "raster.h"
 #include "sfx.h"
 #include "sheet.h"
+#include "voice.h"
 
 namespace assetgen {
 
@@ -40,11 +41,29 @@ Job imageJob(const fs::path& file, const fs::path& rel) {
             }};
 }
 
-Job soundJob(JobKind kind, const fs::path& file, const fs::path& outRel) {
-    return {kind, file, {file}, {outRel}, [kind, file, outRel](const fs::path& root) {
-                const Audio audio = kind == JobKind::Track ? renderTrack(file) : synthesiseEffect(file);
-                writeFile(root / outRel, encodeMp3(audio, audio.channels == 2 ? 160 : 96));
-            }};
+void writeSound(const fs::path& out, const MadeSound& made) {
+    writeFile(out, encodeAtLoudness(made.audio, made.targetLufs, made.audio.channels == 2 ? 160 : 96));
+}
+
+Job effectJob(const fs::path& file, const fs::path& outRel) {
+    return {JobKind::Effect, file, {file}, {outRel},
+            [file, outRel](const fs::path& root) { writeSound(root / outRel, synthesiseEffect(file)); }};
+}
+
+// A track with sung words also gets <name>.words.json beside it, for the lyrics to follow.
+Job trackJob(const fs::path& file, const fs::path& outRel) {
+    const nlohmann::json recipe = readJson(file);
+    const bool sung = recipe.is_object() && recipe.contains("words") && !recipe["words"].empty();
+    Job job{JobKind::Track, file, {file}, {outRel}, {}};
+    fs::path wordsRel = outRel;
+    wordsRel.replace_extension(".words.json");
+    if (sung) job.outputs.push_back(wordsRel);
+    job.run = [file, outRel, wordsRel, sung](const fs::path& root) {
+        const Track track = renderTrack(file);
+        writeSound(root / outRel, track.sound);
+        if (sung) writeFile(root / wordsRel, wordTimesJson(track.words));
+    };
+    return job;
 }
 
 // <name>.copy.json maps output names in its folder to files elsewhere on the system.
@@ -92,9 +111,9 @@ void discover(const fs::path& root, const fs::path& folder, std::vector<Job>& jo
         } else if (endsWith(name, ".svg")) {
             jobs.push_back(imageJob(path, rel));
         } else if (endsWith(name, ".sfx.json")) {
-            jobs.push_back(soundJob(JobKind::Effect, path, parent / (withoutSuffix(name, ".sfx.json") + ".mp3")));
+            jobs.push_back(effectJob(path, parent / (withoutSuffix(name, ".sfx.json") + ".mp3")));
         } else if (endsWith(name, ".track.json")) {
-            jobs.push_back(soundJob(JobKind::Track, path, parent / (withoutSuffix(name, ".track.json") + ".mp3")));
+            jobs.push_back(trackJob(path, parent / (withoutSuffix(name, ".track.json") + ".mp3")));
         } else if (endsWith(name, ".bmfont.json")) {
             const fs::path out = parent / withoutSuffix(name, ".bmfont.json");
             jobs.push_back({JobKind::BitmapFont, path, {path},
@@ -117,7 +136,7 @@ std::string jobHash(const Job& job, const fs::path& root, const std::string& gen
         h = hashBytes(fs::relative(input, root).string(), h);
         h = hashBytes(readFile(input), h);
     }
-    if (job.kind == JobKind::Track) h = hashBytes(ASSETGEN_SOUNDFONT, h);
+    if (job.kind == JobKind::Track) h = hashBytes(std::string(ASSETGEN_SOUNDFONT) + voiceIdentity(), h);
     return hexHash(h);
 }
 

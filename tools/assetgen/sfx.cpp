@@ -101,7 +101,7 @@ void renderLayer(const Layer& l, std::vector<float>& out) {
 
 }  // namespace
 
-Audio synthesiseEffect(const fs::path& recipeFile) {
+MadeSound synthesiseEffect(const fs::path& recipeFile) {
     const nlohmann::json recipe = readJson(recipeFile);
     if (!recipe.contains("layers") || !recipe["layers"].is_array() || recipe["layers"].empty()) {
         throw SourceError(recipeFile, "needs a non-empty \"layers\" list");
@@ -117,10 +117,9 @@ Audio synthesiseEffect(const fs::path& recipeFile) {
     for (const Layer& l : layers) {
         renderLayer(l, audio.samples);
     }
-    normalize(audio, jsonValue<double>(recipe, "loudness", kEffectLoudness, recipeFile), kPeakCeilingDb);
     fadeIn(audio, 0.002);
     fadeOut(audio, 0.005);
-    return audio;
+    return {std::move(audio), jsonValue<double>(recipe, "loudness", kEffectLoudness, recipeFile)};
 }
 
 }  // namespace assetgen

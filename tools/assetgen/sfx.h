@@ -8,9 +8,8 @@ namespace assetgen {
 
 // Effects sit below the music (-16 LUFS) so a tap never drowns the song.
 inline constexpr double kEffectLoudness = -20.0;
-// Peaks are limited well under -1 dBFS: MP3 encoding lifts decoded peaks by up to about 0.6 dB.
-inline constexpr double kPeakCeilingDb = -2.0;
 
-Audio synthesiseEffect(const fs::path& recipeFile);
+// The effect, and its loudness: the recipe's "loudness", else kEffectLoudness.
+MadeSound synthesiseEffect(const fs::path& recipeFile);
 
 }  // namespace assetgen

@@ -146,6 +146,25 @@ TEST(DisplayTree, ShapesReachThePixels) {
     EXPECT_EQ(centre.g, 0);
 }
 
+TEST(DisplayTree, APillsBorderStaysOnItsOutline) {
+    // Rounded as far as they go, across and along: the arcs meet at the ends.
+    for (const bool across : {true, false}) {
+        Fixture f;
+        auto pill = across ? newRoundedRect(&f.rt->stage(), 480, 320, 200, 20, 10) : newRoundedRect(&f.rt->stage(), 480, 320, 20, 200, 10);
+        pill->setFillColor({1, 1, 1, 1});
+        pill->strokeColor = {1, 0, 0, 1};
+        pill->strokeWidth = 4;
+        f.draw();
+        // Beyond the ends by more than half the border, nothing is drawn.
+        const SDL_Color before = across ? f.pixel(376, 320) : f.pixel(480, 216);
+        const SDL_Color after = across ? f.pixel(584, 320) : f.pixel(480, 424);
+        EXPECT_EQ(before.r, 0) << across;
+        EXPECT_EQ(after.r, 0) << across;
+        const SDL_Color end = across ? f.pixel(381, 320) : f.pixel(480, 221);
+        EXPECT_EQ(end.r, 255) << "the border goes round the end " << across;
+    }
+}
+
 TEST(Sheets, TrimmedFramesKeepTheirUntrimmedPlaceAndHighResolutionTwinsAreUsed) {
     for (int screen : {1, 2}) {
         Fixture f(960 * screen, 640 * screen);

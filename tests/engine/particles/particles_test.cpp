@@ -3,7 +3,10 @@
 
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -91,7 +94,7 @@ TEST(Particles, StopDeleteCleanUpAndUnknownNames) {
     EXPECT_TRUE(e->removed());
     EXPECT_EQ(p.emitter("E"), nullptr);
 
-    auto adopted = newDesignerEmitter(nlohmann::json{{"maxParticles", 10}}, "");
+    auto adopted = newDesignerEmitter(nlohmann::json{{"maxParticles", 10}}, f.rt->folders().resources);
     f.rt->stage().insert(adopted);
     p.createEmitter("F", &f.rt->stage(), {});
     p.startAutoUpdate();
@@ -167,6 +170,40 @@ TEST(Particles, DrawsOneBatchPerTexture) {
     EXPECT_EQ(f.drawCalls(), 3);
 }
 
+TEST(Particles, DesignerTextureNamesStayInsideTheResources) {
+    Fixture f;
+    // A picture outside the resources that a crafted name could reach, a FIFO and a folder inside.
+    f.writePicture("song/images/star.png", 8, 8, {255, 255, 255, 255});
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(s, (f.dir / "outside.png").c_str());
+    SDL_FreeSurface(s);
+    std::filesystem::create_directories(f.resources() / "song/particles");
+    ASSERT_EQ(mkfifo((f.resources() / "song/particles/fifo.png").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        const char* refusal;  // "" when the picture is taken
+    };
+    const std::vector<Case> cases = {
+        {"../images/star.png", ""},
+        {"../../../outside.png", "outside the resources"},
+        {"../../song/../../outside.png", "outside the resources"},
+        {(f.dir / "outside.png").string(), "an absolute name"},
+        {"fifo.png", "not a regular file"},
+        {"..", "not a regular file"},
+        {"none.png", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignerEmitter d =
+            parseDesignerEmitter({{"textureFileName", c.name}}, f.rt->folders().resources, "song/particles");
+        EXPECT_EQ(d.type.images.size(), *c.refusal ? 0u : 1u);
+        EXPECT_EQ(d.refused, *c.refusal ? "particle texture refused: " + c.name + " (" + c.refusal + ")" : "");
+    }
+    // The refusal is written once, when the emitter is made.
+    newDesignerEmitter({{"textureFileName", "../../../outside.png"}}, f.rt->folders().resources, "song/particles");
+    EXPECT_TRUE(f.rt->console().contains("particle texture refused: ../../../outside.png (outside the resources)"));
+}
+
 TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
     Fixture f;
     const nlohmann::json description = {
@@ -176,7 +213,7 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
         {"startColorBlue", 0}, {"startColorAlpha", 1},   {"finishColorAlpha", 0},
         {"startParticleSize", 16}, {"finishParticleSize", 4}, {"blendFuncSource", 770},
         {"blendFuncDestination", 1}, {"textureFileName", "dot.png"}};
-    const DesignerEmitter d = parseDesignerEmitter(description, "");
+    const DesignerEmitter d = parseDesignerEmitter(description, f.rt->folders().resources);
     EXPECT_FLOAT_EQ(d.rate, 20);  // maxParticles / lifespan
     EXPECT_EQ(d.settings.maxParticles, 40);
     EXPECT_FLOAT_EQ(d.settings.direction, 0);  // 90 degrees in the designer is straight up
@@ -186,7 +223,7 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
     EXPECT_FLOAT_EQ(d.type.images[0].width, 1);  // sizes are pixels
 
     // Adopted emitters run by themselves every frame.
-    auto e = newDesignerEmitter(description, "");
+    auto e = newDesignerEmitter(description, f.rt->folders().resources);
     f.rt->stage().insert(e);
     e->setPosition(480, 320);
     f.rt->advance(1000);
@@ -195,7 +232,7 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
     EXPECT_NEAR(e->liveParticles(), 40, 2);  // steady state: rate x lifetime
 
     // What a hand-written file leaves out is white, opaque and 32 pixels, not invisible.
-    const DesignerEmitter sparse = parseDesignerEmitter(nlohmann::json{{"maxParticles", 5}}, "");
+    const DesignerEmitter sparse = parseDesignerEmitter(nlohmann::json{{"maxParticles", 5}}, f.rt->folders().resources);
     EXPECT_FLOAT_EQ(sparse.type.alpha, 1);
     EXPECT_FLOAT_EQ(sparse.type.finishColor.a, 1);
     EXPECT_FLOAT_EQ(sparse.type.scale, 32);

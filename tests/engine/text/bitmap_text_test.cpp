@@ -25,7 +25,8 @@ struct Fixture : testing_support::ScratchRuntime {
         SDL_FreeSurface(s);
         write("font/f.json", R"({"lineHeight": 30, "base": 24, "glyphs": {
             "A": {"x": 0, "y": 0, "width": 10, "height": 20, "xoffset": 0, "yoffset": 5, "xadvance": 12},
-            "B": {"x": 10, "y": 0, "width": 10, "height": 20, "xoffset": 1, "yoffset": 5, "xadvance": 12}}})");
+            "B": {"x": 10, "y": 0, "width": 10, "height": 20, "xoffset": 1, "yoffset": 5, "xadvance": 12},
+            " ": {"x": 0, "y": 0, "width": 0, "height": 0, "xoffset": 0, "yoffset": 0, "xadvance": 5}}})");
     }
 };
 
@@ -54,6 +55,10 @@ TEST(BitmapText, LaysOutWithSpacingSpacesAndScale) {
     EXPECT_FLOAT_EQ(b.xMin, 100 - 9.5f);
     EXPECT_FLOAT_EQ(b.yMax, 200);
     EXPECT_EQ(text->letterCount(), 3);
+    // Without a width of its own the set takes the descriptor's blank: 38 - 8 + 5.
+    CharsetSettings own = settings();
+    own.spaceWidth = 0;
+    EXPECT_FLOAT_EQ(newBitmapText(&f.rt->stage(), Charset::load("font/f.png", own), "AB A", 0, 0)->width(), 35);
 }
 
 TEST(BitmapText, DrawsGlyphPixelsWithOffsets) {

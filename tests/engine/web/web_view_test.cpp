@@ -6,6 +6,7 @@
 
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/runtime.h"
 #include "tests/support/scratch_runtime.h"
@@ -83,7 +84,7 @@ TEST(WebView, PageTextReachesThePixels) {
 
     // Nothing remote is fetched and the script never ran.
     EXPECT_TRUE(f.rt->console().contains("web view: refused remote image http://example.org/track.png"));
-    EXPECT_TRUE(f.rt->console().contains("web view: image not found: missing.png"));
+    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: missing.png (missing)"));
     EXPECT_FALSE(f.rt->console().contains("never run"));
 }
 
@@ -132,6 +133,23 @@ TEST(WebView, LocalImagesAsPicturesAndBackgrounds) {
     EXPECT_GT(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 2, 780, static_cast<int>(bandTop) + 38), 600 * 34);
     EXPECT_EQ(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 44, 780, static_cast<int>(bandTop) + 98), 0);
     EXPECT_FALSE(f.rt->console().contains("web view:"));
+}
+
+TEST(WebView, PicturesAndStyleSheetsOutsideTheResourcesAreRefused) {
+    Fixture f;
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    IMG_SavePNG(red, (f.dir / "outside.png").c_str());
+    SDL_FreeSurface(red);
+    std::ofstream(f.dir / "outside.css") << "body { background-color: #ff0000; }";
+    f.writePage("escape.html", R"(<html><head><link rel="stylesheet" href="../../outside.css"></head>
+<body style="margin:0"><img src="../../outside.png"><img src="/etc/passwd"></body></html>)");
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    ASSERT_TRUE(view->loadPage("html/escape.html"));
+    EXPECT_EQ(f.pixelsUnlike({255, 255, 255, 255}, 180, 120, 780, 520), 0);
+    EXPECT_TRUE(f.rt->console().contains("web view: style sheet refused: ../../outside.css (outside the resources)"));
+    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: ../../outside.png (outside the resources)"));
+    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: /etc/passwd (an absolute name)"));
 }
 
 TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {

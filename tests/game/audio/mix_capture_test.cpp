@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "game/song1/busSceneObj.h"
+#include "loudness.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -119,6 +120,37 @@ TEST(MixCapture, TheBusSongsStopFadesTheVerseOutInHalfASecondThenAllIsSilent) {
         EXPECT_NEAR(gain, 1 - (t + 25) / 500, 0.06) << t << " ms into the fade";
     }
     EXPECT_LT(stopped.mix->levelDb(t0 + 520, t0 + 2000), kSilenceDb) << "something sounds after the stop";
+}
+
+assetgen::Audio asAudio(const Capture& mix, double fromMs, double toMs) {
+    assetgen::Audio a;
+    a.channels = 2;
+    const size_t from = mix.frameAt(fromMs) * 2, to = std::min(mix.frameAt(toMs) * 2, mix.samples.size());
+    for (size_t i = from; i < to; ++i) a.samples.push_back(float(mix.samples[i]) / 32768.0f);
+    return a;
+}
+
+TEST(MixCapture, EverySongPlaysAtTheMenusLoudnessSoNothingJumps) {
+    double menu = 0;
+    {
+        TestApp app;
+        Capture mix(app.rt().audio());
+        app.advance(70000);
+        // One whole lap of the 64 s loop, past the fade-in.
+        menu = assetgen::integratedLoudness(asAudio(mix, 5000, 69000));
+    }
+    EXPECT_NEAR(menu, -16, 1.0);
+    for (int song = 1; song <= 4; ++song) {
+        SCOPED_TRACE("song " + std::to_string(song));
+        TestApp app;
+        app.bootToMenu();
+        Capture mix(app.rt().audio());
+        app.rt().scenes().gotoScene("song" + std::to_string(song) + "Scene");
+        app.advance(60000);
+        const double played = assetgen::integratedLoudness(asAudio(mix, 0, 60000));
+        EXPECT_NEAR(played, -16, 1.0);
+        EXPECT_NEAR(played, menu, 1.0) << "the step from the menu into the song";
+    }
 }
 
 struct WavFile {

@@ -89,6 +89,19 @@ TEST(Lyrics, CleanUpAndInitLeaveNothingOfTheOldTable) {
     EXPECT_EQ(app.text(), "");
 }
 
+TEST(Lyrics, ASpaceReadsAsASpace) {
+    Lyrics app;
+    const auto width = [&](const std::string& line) {
+        game::lyrics::musicText()->setText(line);
+        return game::lyrics::musicText()->width();
+    };
+    // What one capital and one blank add to a line, as drawn.
+    const float letter = (width("ABCDEFGHIJKLMNOPQRSTUVWXYZ") - width("A")) / 25;
+    const float blank = (width("A B C D") - width("ABCD")) / 3;
+    EXPECT_GE(blank, 0.4f * letter) << "letters named one by one must not run together";
+    EXPECT_LE(blank, letter) << "nor fall apart";
+}
+
 }  // namespace furniture_test
 
 namespace furniture_test {

@@ -363,3 +363,47 @@ TEST(BusSongWithoutATrack, AVerseWithoutItsTrackLeavesTheBusReadyForAnother) {
 }
 
 }  // namespace
+
+// Each passenger group keeps the seat it was built in, whatever moved it when its hop began.
+TEST(BusSongSeats, GroupsReturnToTheirSeatsAfterHopsThatBeganOnTheMove) {
+    struct Case {
+        const char* what;
+        bool afterHelpHint;
+        int rounds;  // of "passengers, then mother"
+    };
+    for (const Case c : {Case{"mother tapped during the help hint's glide", true, 1},
+                         Case{"passengers, then mother, three times", false, 3}}) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        app.bootToMenu();
+        app.rt().scenes().gotoScene("song1Scene");
+        app.rt().step();
+        auto world = std::dynamic_pointer_cast<game::BusWorld>(app.find("busWorld"));
+        ASSERT_TRUE(world);
+        const auto momGroup = app.find("momGroup");
+        const pk::Point seat{momGroup->x, momGroup->y};
+        const auto untilStopped = [&] {
+            for (int i = 0; i < 40 * 60 && (world->_isPlaying || !world->isStarted); ++i) app.rt().step();
+        };
+        const auto tapMom = [&] {
+            const pk::Bounds b = app.find("mom")->contentBounds();
+            app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        };
+        app.advance(1100);
+        untilStopped();
+        if (c.afterHelpHint) {
+            while (app.rt().now() < 1000 + 25000 + 500) app.rt().step();
+            tapMom();
+            untilStopped();
+        }
+        for (int r = 0; r < c.rounds; ++r) {
+            world->playAnimation("people");
+            app.advance(150);
+            tapMom();
+            untilStopped();
+        }
+        app.advance(2500);
+        EXPECT_NEAR(momGroup->x, seat.x, 0.01);
+        EXPECT_NEAR(momGroup->y, seat.y, 0.01);
+    }
+}

@@ -355,6 +355,45 @@ TEST(Song2OnOtherScreens, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGa
     }
 }
 
+// The bands follow the screen: after each of several changes of size what is drawn is what would
+// be drawn without them (bands kept from the first size left the sky black beside the old width).
+TEST(Song2OnOtherScreens, TheSkyAndTheFlashFollowEveryChangeOfSize) {
+    TestApp app;
+    app.bootToMenu();
+    app.advance(1500);
+    app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+    app.advance(1500);
+    pk::Renderer& renderer = app.rt().renderer();
+    auto frame = [&] {
+        renderer.beginFrame();
+        app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+        SDL_Surface* s = renderer.readFrame();
+        std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
+        SDL_FreeSurface(s);
+        return bytes;
+    };
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1024, 768}, std::pair{2400, 1080}, std::pair{1334, 750}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        app.rt().resize(width, height);
+        app.advance(100);
+        const auto cloud = app.find("cloud");
+        app.tap(cloud->x - 60, cloud->y + 40);
+        const auto flash = app.find("flash"), sky = app.find("bgSky");
+        ASSERT_GT(flash->alpha, 0.4f);
+        const std::vector<pk::Bounds> bands = sky->drawClips;
+        ASSERT_GT(bands.size(), 1u);
+        const game::Globals& g = game::globals();
+        EXPECT_FLOAT_EQ(bands.front().xMin, g.leftX);
+        EXPECT_FLOAT_EQ(bands.back().xMax, g.rightX);
+        frame();
+        const std::vector<Uint8> clipped = frame();
+        flash->drawClips.clear();
+        sky->drawClips.clear();
+        EXPECT_TRUE(frame() == clipped) << "the garden hides everything left out";
+        flash->drawClips = sky->drawClips = bands;
+    }
+}
+
 TEST_F(Song2, TappedAntReactsOnceAndIsTouchableAgain) {
     app.advance(6000);  // the little ant is on its way
     auto& little = *game::ant::ants()[0];

@@ -289,10 +289,9 @@ TEST(StartUp, ReimmersionRestartsOnEveryResizeOfABurst) {
     EXPECT_EQ(immersions(), before);
     app.advance(450);
     EXPECT_EQ(immersions(), before + 1);
-    // Geometry stays as it was at the hand-over.
+    // Geometry follows the screen after the hand-over too.
     app.rt().resize(1136, 640);
-    app.advance(20);
-    EXPECT_FLOAT_EQ(game::globals().physicalWidth, 960);
+    EXPECT_FLOAT_EQ(game::globals().physicalWidth, 1136);
 }
 
 TEST(StartUp, DeviceRunsSwallowUnhandledErrors) {

@@ -6,20 +6,20 @@ import json, os
 OUT = os.path.join(REPO, 'assets/song1/music')
 os.makedirs(OUT, exist_ok=True)
 
-# file, subject, verb, the three-word sound, voice
+# file, subject, verb, the three-word sound, the singer's formant shift (below 1 a bigger singer)
 VERSES = [
-    ("wheels", "wheels", "go", ["round", "and", "round"], "en+f4"),
-    ("mama", "mommy", "goes", ["hush", "hush", "hush"], "en+f4"),
-    ("daddy", "daddy", "goes", ["hi", "hi", "hi"], "en+m3"),
-    ("wipers", "wipers", "go", ["swish", "swish", "swish"], "en+f4"),
-    ("lights", "lights", "go", ["blink", "blink", "blink"], "en+f4"),
-    ("doors", "doors", "go", ["open", "and", "shut"], "en+f4"),
-    ("baby", "baby", "goes", ["wah", "wah", "wah"], "en+f4"),
-    ("people", "people", "go", ["up", "and", "down"], "en+f4"),
-    ("oldlady", "granny", "goes", ["snore", "snore", "snore"], "en+f4"),
-    ("doggy", "doggy", "goes", ["woof", "woof", "woof"], "en+f4"),
-    ("horn", "horn", "goes", ["beep", "beep", "beep"], "en+f4"),
-    ("driver", "driver", "says", ["move", "on", "back"], "en+m3"),
+    ("wheels", "wheels", "go", ["round", "and", "round"], 1),
+    ("mama", "mommy", "goes", ["hush", "hush", "hush"], 1),
+    ("daddy", "daddy", "goes", ["hi", "hi", "hi"], 0.84),
+    ("wipers", "wipers", "go", ["swish", "swish", "swish"], 1),
+    ("lights", "lights", "go", ["blink", "blink", "blink"], 1),
+    ("doors", "doors", "go", ["open", "and", "shut"], 1),
+    ("baby", "baby", "goes", ["wah", "wah", "wah"], 1),
+    ("people", "people", "go", ["up", "and", "down"], 1),
+    ("oldlady", "granny", "goes", ["snore", "snore", "snore"], 1),
+    ("doggy", "doggy", "goes", ["woof", "woof", "woof"], 1),
+    ("horn", "horn", "goes", ["beep", "beep", "beep"], 1),
+    ("driver", "driver", "says", ["move", "on", "back"], 0.84),
 ]
 
 def main_line(start, pickup, subject, verb, sound):
@@ -41,7 +41,7 @@ CHORDS = ["F", "F", "C", "F", "F", "C7", "F", "F", "C7", "F", "F", "F", "C7", "F
 TRIADS = {"F": "A3+C4+F4", "C": "G3+C4+E4", "C7": "G3+Bb3+E4"}
 BASS = {"F": "F2:1 r:1 C3:1 r:1", "C": "C3:1 r:1 G2:1 r:1", "C7": "C3:1 r:1 G2:1 r:1"}
 
-def track(file, subject, verb, sound, voice):
+def track(file, subject, verb, sound, formant):
     words = main_line(24, 2, subject, verb, sound) + refrain(32, sound) + main_line(40, 0.5, subject, verb, sound) + closing(48)
     # the melody the voice sings, doubled by a soft flute so the tune carries
     melody = []
@@ -65,7 +65,8 @@ def track(file, subject, verb, sound, voice):
             {"program": 58, "channel": 3, "volume": 100, "velocity": 95, "gate": 0.7, "notes": bass + " | F2:2"},
             {"channel": 9, "volume": 65, "velocity": 75, "notes": "r:16 (76:1 77:1)*2 | (36+42:1 42:1 38+42:1 42:1)*10 | 49+36:2"},
         ],
-        "voice": voice,
+        "voice": "slt",
+        **({"formant": formant} if formant != 1 else {}),
         "voiceGain": 0.9,
         "words": [{"text": text, "at": at, "beats": beats, "note": note} for text, at, beats, note in words],
     }

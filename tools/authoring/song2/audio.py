@@ -15,15 +15,16 @@ def write(path, obj):
 def sfx(name, layers, loudness=-20):
     write(os.path.join(SFX, name + ".sfx.json"), {"loudness": loudness, "layers": layers})
 
-def voice_track(name, voice, words, beats, loudness=-20, extra_parts=None, tempo=120):
+def voice_track(name, formant, words, beats, loudness=-20, extra_parts=None, tempo=120):
     parts = extra_parts or [{"program": 0, "channel": 0, "notes": "r:%g" % beats}]
     write(os.path.join(SFX, name + ".track.json"),
-          {"tempo": tempo, "tail": 0.5, "loudness": loudness, "voice": voice, "voiceGain": 1,
+          {"tempo": tempo, "tail": 0.5, "loudness": loudness, "voice": "slt",
+           **({"formant": formant} if formant != 1 else {}), "voiceGain": 1,
            "parts": parts, "words": words})
 
-# --- Ten little voices, eight clips each; clip 8 is the tap reaction. ---
-VOICES = [("en+f5", "E5"), ("en+f1", "B4"), ("en+Andy", "A4"), ("en+m3", "G4"), ("en+f2", "C5"),
-          ("en+Annie", "D5"), ("en+f3", "A4"), ("en+belinda", "F4"), ("en+f4", "C5"), ("en+m1", "G4")]
+# --- Ten little voices (a formant shift and a pitch each), eight clips each; clip 8 is the tap reaction. ---
+VOICES = [(1.16, "E5"), (1.04, "B4"), (0.92, "A4"), (0.84, "G4"), (1.08, "C5"),
+          (1.2, "D5"), (1.12, "A4"), (0.96, "F4"), (1, "C5"), (0.88, "G4")]
 CLIPS = [
     [("hello", 0, 1.2, 0)],
     [("left", 0, 0.6, 0), ("right", 0.8, 0.8, -2)],
@@ -41,20 +42,20 @@ def shift(note, semis):
     key = NOTE_NAMES.index(name) + 12 * (octave + 1) + semis
     return "%s%d" % (NOTE_NAMES[key % 12], key // 12 - 1)
 
-for k, (voice, base) in enumerate(VOICES, start=1):
+for k, (formant, base) in enumerate(VOICES, start=1):
     for m, clip in enumerate(CLIPS, start=1):
         words = [{"text": t, "at": at, "beats": b, "note": shift(base, s)} for t, at, b, s in clip]
         length = max(at + b for _, at, b, _ in clip) + 0.5
-        voice_track("%d-%d" % (k, m), voice, words, length)
+        voice_track("%d-%d" % (k, m), formant, words, length)
 
 # --- Hops: a bouncy pluck and the place in line said aloud. ---
 NUMBERS = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
 for i, word in enumerate(NUMBERS, start=1):
     pluck = {"program": 13, "channel": 0, "volume": 90, "velocity": 90, "notes": "%s:0.25 %s:0.25 r:1.5" % (shift("C5", i), shift("G5", i))}
-    voice_track("hop%d" % i, "en+f4", [{"text": word, "at": 0.5, "beats": 1, "note": shift("G4", i)}], 2,
+    voice_track("hop%d" % i, 1, [{"text": word, "at": 0.5, "beats": 1, "note": shift("G4", i)}], 2,
                 extra_parts=[pluck])
 
-voice_track("again", "en+f5", [{"text": "again", "at": 0, "beats": 1.5, "note": "E5"}], 2)
+voice_track("again", 1.16, [{"text": "again", "at": 0, "beats": 1.5, "note": "E5"}], 2)
 
 # --- Thunder: a crack, then rumbles rolling away. ---
 for i, (crack, rumble) in enumerate([(0.0, 1.6), (0.08, 2.2), (0.15, 2.8)], start=1):

@@ -115,7 +115,7 @@ interlude(END_MS / BEAT_MS - position, final=True)
 track = {
     "tempo": 120,
     "tail": 3,
-    "voice": "en+f4",
+    "voice": "slt",
     "voiceGain": 0.9,
     "parts": [
         {"program": 56, "channel": 0, "volume": 72, "velocity": 90, "pan": 50, "gate": 0.85, "notes": " ".join(melody)},

@@ -106,7 +106,7 @@ track = {
         {'program': 9, 'channel': 4, 'volume': 80, 'pan': 76, 'reverb': 70, 'notes': glock.text()},
         {'program': 89, 'channel': 5, 'volume': 60, 'reverb': 90, 'gate': 1, 'notes': pad.text()},
     ],
-    'voice': 'en+f4',
+    'voice': 'slt',
     'voiceGain': 0.7,
     'words': words,
 }

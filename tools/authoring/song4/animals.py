@@ -14,12 +14,16 @@ def animal_head(name, top, bottom, w=70, h=66, ears='', snout='', extra='', fron
             f'{extra}{snout}{sheen(w*0.42, h*0.32, w*0.2, 5)}{front}')
     return part(name, w, h, body, grad('h', top, bottom))
 
+tail_base = {}  # tail frame -> the point of its picture where it grows from the body
+
 def tail(name, path, color, w, h, width=8, extra=''):
+    x0, y0 = (float(v) for v in path[1:].split()[:2])
+    tail_base[name] = (x0, y0)
     body = (f'<path d="{path}" fill="none" stroke="{INK}" stroke-width="{width + 6}" stroke-linecap="round"/>'
             f'<path d="{path}" fill="none" stroke="{color}" stroke-width="{width}" stroke-linecap="round"/>{extra}')
     return part(name, w, h, body)
 
-def animal_rig(letter, body, head, tailpart, body_size=(100, 64), head_at=(40, 26), tail_at=(-46, 8),
+def animal_rig(letter, body, head, tailpart, body_size=(100, 64), head_at=(40, 26), tail_at=(-40, 8),
                behind_head=None, action_1=None, action_2=None, head_up=6, eye_gap=12, eye_y=4):
     bw, bh = body_size
     by = bh / 2
@@ -27,7 +31,9 @@ def animal_rig(letter, body, head, tailpart, body_size=(100, 64), head_at=(40, 2
              ('eyes', 'head', 4, eye_y)]
     hw, hh = parts[head][0], parts[head][1]
     tw, th = parts[tailpart][0], parts[tailpart][1]
-    slots = [('shadow', 'root', 'shadow', 0, 2, 0), ('tail', 'tail', tailpart, -tw / 2 + 6, th / 2 - 6, 0)]
+    # The tail's root sits on its bone, so it stays under the body however the tail swings.
+    bx, by_ = tail_base[tailpart]
+    slots = [('shadow', 'root', 'shadow', 0, 2, 0), ('tail', 'tail', tailpart, tw / 2 - bx, by_ - th / 2, 0)]
     if behind_head:
         slots.append(('mane', 'head', behind_head, 0, 0, 0))
     slots += [('body', 'body', body, 0, 0, 0), ('head', 'head', head, 0, head_up, 0),
@@ -94,7 +100,7 @@ def build_animals():
                     snout=nose_mouth(70, 66, nose='#c2255c', whiskers=True))
     t = tail('lion-tail', 'M6 56 Q14 30 20 14', '#f0a202', 40, 62, 7, f'<circle cx="22" cy="12" r="9" fill="#d9480f" {S}/>')
     animal_rig('l', b, h, t, behind_head='lion-mane',
-               action_1=merge(stretch('head', 1.3, 1.0), shake('body', 5, 1.0, 6, (0, 32))),
+               action_1=merge(stretch('head', 1.3, 1.0), shake('body', 5, 1.0, 6, (0, 0))),
                action_2=merge(hop('body', 50, 0.8, (0, 0)), spin('head', 0.8)))
     # m mouse, r rat: same build, different colours and proportions
     for letter, name, top, bottom, tailc, ear, length in (('m', 'mouse', '#e9ecef', '#adb5bd', '#ffa8b8', 18, 'M60 8 Q30 2 20 10 Q8 18 2 6'),
@@ -103,7 +109,7 @@ def build_animals():
         h = animal_head(f'{name}-head', top, bottom, w=64, h=60, ears=round_ears(64, bottom, '#ffc9d6', ear, ear + 2),
                         snout=nose_mouth(64, 60, whiskers=True))
         t = tail(f'{name}-tail', length, tailc, 92 if letter == 'r' else 64, 24, 5)
-        animal_rig(letter, b, h, t, body_size=(90, 58), head_at=(36, 22), tail_at=(-40, -8),
+        animal_rig(letter, b, h, t, body_size=(90, 58), head_at=(36, 22), tail_at=(-35, -8),
                    action_1=merge(shake('body', 10, 0.7, 6, (0, 0)), wiggle('head', 10, 0.7, 4)),
                    action_2=merge(hop('body', 55, 0.9), spin('body', 0.9)))
     # p pig
@@ -119,7 +125,7 @@ def build_animals():
     h = animal_head('yak-head', '#a47551', '#6f4e37', ears=horns(70, '#fff3bf'), snout=snout(70, 66, '#d2b48c'),
                     extra=f'<path d="M14 26 Q35 10 56 26 Q35 20 14 26 Z" fill="#6f4e37"/>')
     t = tail('yak-tail', 'M8 50 Q10 28 20 12', '#6f4e37', 32, 58, 8)
-    animal_rig('y', b, h, t, body_size=(110, 70), head_at=(46, 28), tail_at=(-50, 10),
+    animal_rig('y', b, h, t, body_size=(110, 70), head_at=(46, 28), tail_at=(-45, 10),
                action_1=merge(shake('body', 7, 0.8, 6, (0, 0)), wiggle('head', 16, 0.8, 3)),
                action_2=merge(hop('body', 40, 0.9), wiggle('tail', 30, 0.9, 4)))
     # z zebra
@@ -131,6 +137,6 @@ def build_animals():
                     extra=f'<path d="M14 40 H48 M18 52 H44" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>'
                           f'<path d="M24 8 Q31 -2 38 8 L36 24 H26 Z" fill="{INK}"/>')
     t = tail('zebra-tail', 'M8 52 Q10 30 18 14', '#ffffff', 30, 58, 6)
-    animal_rig('z', b, h, t, body_size=(110, 66), head_at=(46, 30), tail_at=(-50, 8), head_up=10,
+    animal_rig('z', b, h, t, body_size=(110, 66), head_at=(46, 30), tail_at=(-45, 8), head_up=10,
                action_1=merge(hop('body', 45, 0.8), wiggle('tail', 30, 0.8, 4)),
                action_2=merge(shake('body', 10, 0.9, 8, (0, 0)), wiggle('head', 18, 0.9, 3)))

@@ -67,9 +67,9 @@ def write_rig(letter, bones, slots, anims, extra_attachments=()):
     moved_slots = {slot for anim in anims.values() for slot in anim.get('slots', {})}
     setup_attachment = {slot: att for slot, bone, att, ox, oy, rot in slots}
     for anim in anims.values():
-        for bone, kind in moved:
+        for bone, kind in sorted(moved):
             anim.setdefault(bone, {}).setdefault(kind, rest[kind])
-        for slot in moved_slots:
+        for slot in sorted(moved_slots):
             anim.setdefault('slots', {}).setdefault(slot, [(0, setup_attachment.get(slot))])
     js_anims = {}
     for aname, anim in anims.items():

@@ -80,7 +80,7 @@ sing(V3, things + [('now', 32, 1, 'G4'), ('I', 33, 1, 'G4'), ('know', 34, 1, 'D5
                    ('ay', 36, 1, 'E5'), ('bee', 37, 1, 'E5'), ('sees', 38, 2, 'D5'),
                    ('thank', 40, 1, 'C5'), ('you', 41, 1, 'C5'), ('bye', 42, 2, 'B4'), ('bye', 44, 4, 'G4')])
 
-song = {'tempo': 128, 'tail': 3, 'sections': sections, 'parts': parts, 'voice': 'en+f4', 'voiceGain': 0.9, 'words': words}
+song = {'tempo': 128, 'tail': 3, 'sections': sections, 'parts': parts, 'voice': 'slt', 'voiceGain': 0.9, 'words': words}
 with open(os.path.join(REPO, 'assets/song4/music/song.track.json'), 'w') as f:
     json.dump(song, f, indent=1)
     f.write('\n')

@@ -19,11 +19,11 @@ def write(name, data):
         json.dump(data, f, indent=1)
         f.write('\n')
 
-def spoken(words, voice='en+f4', tempo=120, loudness=-18):
+def spoken(words, formant=1, tempo=120, loudness=-18):
     """words: [(text, at, beats, note)]"""
     end = max(at + beats for _, at, beats, _ in words)
     return {'tempo': tempo, 'loudness': loudness, 'tail': 0.3, 'parts': [{'notes': f'r:{end}'}],
-            'voice': voice, 'voiceGain': 1.0,
+            'voice': 'slt', **({'formant': formant} if formant != 1 else {}), 'voiceGain': 1.0,
             'words': [{'text': t, 'at': at, 'beats': b, 'note': n} for t, at, b, n in words]}
 
 def notes(program, text, tempo=160, loudness=-20):
@@ -63,26 +63,27 @@ clop = lambda: sfx(*[L(wave='sine', start=i * 0.16, freq=700 if i % 2 else 520, 
 drip = lambda: sfx(*[L(wave='sine', start=i * 0.18, freq=900 + 200 * (i % 2), freqEnd=1800, length=0.07, decay=0.04) for i in range(5)])
 thump = lambda: sfx(L(wave='sine', freq=140, freqEnd=60, length=0.3, decay=0.1), L(wave='noise', length=0.05, lowpass=1200, gain=0.4))
 
-def voice(*words, v='en+f4'):
-    return spoken([(t, at, b, n) for t, at, b, n in words], voice=v)
+def voice(*words, f=1):
+    """f: formant shift, below 1 a bigger animal."""
+    return spoken([(t, at, b, n) for t, at, b, n in words], formant=f)
 
 OBJECT_SOUNDS = {
     'a': (crunch(), boing(260)),
     'b': (boing(180), sfx(*[L(wave='sine', start=i * 0.18, freq=300, freqEnd=180, length=0.12, decay=0.06) for i in range(4)])),
-    'c': (voice(('meow', 0, 1.2, 'A5'), ('meow', 1.4, 1.2, 'E5')), voice(('purr', 0, 2, 'C4'), v='en+f3')),
-    'd': (voice(('woof', 0, 0.6, 'A3'), ('woof', 0.8, 0.6, 'A3'), v='en+m3'), voice(('ruff', 0, 0.8, 'C4'), v='en+m3')),
+    'c': (voice(('meow', 0, 1.2, 'A5'), ('meow', 1.4, 1.2, 'E5')), voice(('purr', 0, 2, 'C4'), f=1.12)),
+    'd': (voice(('woof', 0, 0.6, 'A3'), ('woof', 0.8, 0.6, 'A3'), f=0.84), voice(('ruff', 0, 0.8, 'C4'), f=0.84)),
     'e': (tok(), crack()),
     'f': (drip(), splash()),
-    'g': (voice(('meh', 0, 0.5, 'D5'), ('eh', 0.5, 0.5, 'D5'), ('eh', 1.0, 1.0, 'C#5'), v='en+f2'), sfx(*[L(wave='sine', start=i * 0.3, freq=1760, length=0.4, decay=0.15, partials=[[1, 1], [2.4, 0.5], [4.1, 0.2]]) for i in range(2)])),
+    'g': (voice(('meh', 0, 0.5, 'D5'), ('eh', 0.5, 0.5, 'D5'), ('eh', 1.0, 1.0, 'C#5'), f=1.08), sfx(*[L(wave='sine', start=i * 0.3, freq=1760, length=0.4, decay=0.15, partials=[[1, 1], [2.4, 0.5], [4.1, 0.2]]) for i in range(2)])),
     'h': (pop(500), whoosh()),
-    'i': (slide_up(), voice(('brr', 0, 1.2, 'E4'), v='en+m3')),
+    'i': (slide_up(), voice(('brr', 0, 1.2, 'E4'), f=0.84)),
     'j': (whoosh(), vroom()),
     'k': (whoosh(), slide_down()),
-    'l': (voice(('roar', 0, 2, 'E3'), v='en+m3'), voice(('grr', 0, 1.2, 'C3'), v='en+m3')),
+    'l': (voice(('roar', 0, 2, 'E3'), f=0.84), voice(('grr', 0, 1.2, 'C3'), f=0.84)),
     'm': (squeak(2000), squeak(2400)),
     'n': (pop(800), thump()),
-    'o': (voice(('hoo', 0, 0.8, 'G4'), ('hoo', 1.0, 1.4, 'E4'), v='en+m3'), flap()),
-    'p': (voice(('oink', 0, 0.8, 'F4'), ('oink', 1.0, 0.8, 'F4'), v='en+m3'), voice(('snort', 0, 1, 'D4'), v='en+m3')),
+    'o': (voice(('hoo', 0, 0.8, 'G4'), ('hoo', 1.0, 1.4, 'E4'), f=0.84), flap()),
+    'p': (voice(('oink', 0, 0.8, 'F4'), ('oink', 1.0, 0.8, 'F4'), f=0.84), voice(('snort', 0, 1, 'D4'), f=0.84)),
     'q': (voice(('chirp', 0, 0.5, 'E6'), ('chirp', 0.6, 0.5, 'G6')), flap()),
     'r': (squeak(1500), crunch()),
     's': (chime((784, 988, 1175, 1568)), chime((1568, 1319, 1047))),
@@ -91,8 +92,8 @@ OBJECT_SOUNDS = {
     'v': (beep(660, 2), vroom()),
     'w': (slide_down(), zip_sound(True)),
     'x': (notes(13, 'C5:0.5 D5:0.5 E5:0.5 F5:0.5 G5:0.5 A5:0.5 B5:0.5 C6:1'), notes(13, 'C6:0.25 G5:0.25 E5:0.25 C5:1')),
-    'y': (voice(('moo', 0, 2, 'C3'), v='en+m3'), clop()),
-    'z': (voice(('neigh', 0, 1.6, 'E5'), v='en+f2'), clop()),
+    'y': (voice(('moo', 0, 2, 'C3'), f=0.84), clop()),
+    'z': (voice(('neigh', 0, 1.6, 'E5'), f=1.08), clop()),
 }
 
 for letter in 'abcdefghijklmnopqrstuvwxyz':

@@ -46,14 +46,14 @@ def build_things():
          f'{shade(45, 48, 28, 6)}', grad('e', '#fff9db', '#ffe8a1'))
     part('egg-top', 84, 50, f'<path d="M4 46 Q4 2 42 2 Q80 2 80 46 L68 36 L56 46 L42 36 L28 46 L16 36 Z" fill="url(#e)" {S}/>'
          f'{sheen(30, 16, 14, 6)}', grad('e', '#ffffff', '#fff3bf'))
-    write_rig('e', [('body', 'root', 0, 30), ('chick', 'body', 0, 10), ('top', 'body', 0, 26), ('eyes', 'chick', 0, 2)],
+    # The top opens on a hinge at the right of the rim, so it never comes off the egg.
+    write_rig('e', [('body', 'root', 0, 30), ('chick', 'body', 0, 10), ('top', 'body', 34, 24), ('eyes', 'chick', 0, 2)],
               [('shadow', 'root', 'shadow', 0, 2, 0), ('chick', 'chick', 'egg-chick', 0, 0, 0),
                ('eye-left', 'eyes', 'eye', -10, 0, 0), ('eye-right', 'eyes', 'eye', 10, 0, 0),
-               ('body', 'body', 'egg-bottom', 0, 0, 0), ('top', 'top', 'egg-top', 0, 20, 0)],
+               ('body', 'body', 'egg-bottom', 0, 0, 0), ('top', 'top', 'egg-top', -34, 22, 0)],
               {'idle': merge(sway('body', 4, 1.4), blink()),
-               'action_1': merge(wiggle('body', 12, 0.9, 5), tl('top', 'translate', [(0, 0, 0), (0.3, 0, 10), (0.6, 0, 0), (0.9, 0, 0)])),
-               'action_2': merge(tl('top', 'translate', [(0, 0, 0), (0.3, 0, 50), (1.0, 0, 50), (1.3, 0, 0)]),
-                                 tl('top', 'rotate', [(0, 0), (0.3, -20), (1.0, -20), (1.3, 0)]),
+               'action_1': merge(wiggle('body', 12, 0.9, 5), tl('top', 'rotate', [(0, 0), (0.3, -12), (0.6, 0), (0.9, 0)])),
+               'action_2': merge(tl('top', 'rotate', [(0, 0), (0.3, -75), (1.0, -75), (1.3, 0)]),
                                  tl('chick', 'translate', [(0, 0, 0), (0.3, 0, 30), (1.0, 0, 30), (1.3, 0, 0)]))})
     # f fish
     part('fish-body', 100, 70, f'<path d="M4 35 Q30 -4 70 6 Q98 16 96 35 Q98 54 70 64 Q30 74 4 35 Z" fill="url(#f)" {S}/>'
@@ -82,12 +82,13 @@ def build_things():
     part('igloo-penguin', 40, 50, f'<ellipse cx="20" cy="26" rx="17" ry="22" fill="#343a40" {S}/><ellipse cx="20" cy="32" rx="10" ry="14" fill="#ffffff"/>'
          f'<circle cx="15" cy="18" r="3" fill="#ffffff"/><circle cx="25" cy="18" r="3" fill="#ffffff"/><circle cx="15" cy="18" r="1.5" fill="{INK}"/>'
          f'<circle cx="25" cy="18" r="1.5" fill="{INK}"/><path d="M16 24 L24 24 L20 29 Z" fill="#ff922b"/>')
-    thing('i', 'igloo-body', 80, bones=[('penguin', 'body', 0, -22)], back=[('penguin', 'penguin', 'igloo-penguin', 0, 0, 0)],
+    # The penguin waits hidden behind the igloo and peeks out over its top.
+    thing('i', 'igloo-body', 80, bones=[('penguin', 'body', 0, -8)], back=[('penguin', 'penguin', 'igloo-penguin', 0, 0, 0)],
           face_at=(0, 14), gap=28, mouth=False,
           idle=merge(breathe('body', 2.0, 0.02)),
-          action_1=merge(tl('penguin', 'translate', [(0, 0, 0), (0.3, 0, 42), (1.0, 0, 42), (1.3, 0, 0)]),
+          action_1=merge(tl('penguin', 'translate', [(0, 0, 0), (0.3, 0, 54), (1.0, 0, 54), (1.3, 0, 0)]),
                          tl('penguin', 'rotate', [(0.3, 0), (0.5, 15), (0.7, -15), (0.9, 0)])),
-          action_2=merge(wiggle('body', 8, 1.0, 5), tl('penguin', 'translate', [(0, 0, 0), (0.4, 50, 40), (0.8, 0, 40), (1.2, 0, 0)])))
+          action_2=merge(wiggle('body', 8, 1.0, 5), tl('penguin', 'translate', [(0, 0, 0), (0.4, 40, 52), (0.8, 0, 52), (1.2, 0, 0)])))
     # j jet
     part('jet-body', 140, 60, f'<path d="M60 30 L40 4 H56 L86 28 Z" fill="#ffd43b" {S}/>'
          f'<path d="M6 36 Q6 18 30 18 H112 Q136 22 136 34 Q130 46 112 46 H30 Q6 46 6 36 Z" fill="url(#j)" {S}/>'
@@ -117,15 +118,16 @@ def build_things():
     part('nut-cap', 82, 40, f'<path d="M4 34 Q6 4 41 4 Q76 4 78 34 Z" fill="url(#c)" {S}/><path d="M41 4 Q40 -2 46 -4" stroke="{INK}" stroke-width="5"/>'
          + ''.join(f'<path d="M{x} 14 l6 8 l6 -8" fill="none" stroke="#6f4e37" stroke-width="2.5"/>' for x in range(14, 64, 12)),
          grad('c', '#a47551', '#6f4e37'))
-    thing('n', 'nut-body', 70, bones=[('cap', 'body', 0, 34)], front=[('cap', 'cap', 'nut-cap', 0, 0, 0)], face_at=(0, -2), gap=12,
-          action_1=merge(hop('body', 40, 0.8), tl('cap', 'translate', [(0, 0, 0), (0.3, 0, 20), (0.6, 0, 0), (0.8, 0, 0)])),
-          action_2=merge(tl('cap', 'translate', [(0, 0, 0), (0.3, 0, 40), (0.9, 0, 40), (1.2, 0, 0)]), spin('cap', 1.2, 2)))
+    # The cap tips like a hat on a hinge at its right, so it never comes off the nut.
+    thing('n', 'nut-body', 70, bones=[('cap', 'body', 28, 23)], front=[('cap', 'cap', 'nut-cap', -28, 11, 0)], face_at=(0, -2), gap=12,
+          action_1=merge(hop('body', 40, 0.8), tl('cap', 'rotate', [(0, 0), (0.3, -20), (0.6, 0), (0.8, 0)])),
+          action_2=merge(tl('cap', 'rotate', [(0, 0), (0.3, -50), (0.5, -35), (0.7, -50), (0.9, -35), (1.2, 0)]), wiggle('body', 8, 1.2, 4)))
     # o owl
     part('owl-body', 90, 104, f'<path d="M12 20 L22 4 L34 16 Q45 12 56 16 L68 4 L78 20 Q88 50 80 80 Q70 102 45 102 Q20 102 10 80 Q2 50 12 20 Z" fill="url(#o)" {S}/>'
          f'<ellipse cx="45" cy="72" rx="24" ry="24" fill="#ffe8cc"/><path d="M40 48 L50 48 L45 58 Z" fill="#ff922b" {SM}/>'
          f'{sheen(34, 26, 12, 5)}', grad('o', '#a47551', '#6f4e37'))
     part('owl-wing', 30, 56, f'<path d="M26 4 Q2 20 6 52 Q24 44 28 20 Z" fill="#8d6e52" {S}/>')
-    write_rig('o', [('body', 'root', 0, 52), ('wing-left', 'body', -36, 10), ('wing-right', 'body', 36, 10), ('eyes', 'body', 0, 20)],
+    write_rig('o', [('body', 'root', 0, 52), ('wing-left', 'body', -30, 12), ('wing-right', 'body', 30, 12), ('eyes', 'body', 0, 20)],
               [('shadow', 'root', 'shadow', 0, 2, 0), ('wing-left', 'wing-left', 'owl-wing', -6, -20, 0),
                ('body', 'body', 'owl-body', 0, 0, 0), ('wing-right', 'wing-right', 'owl-wing', 6, -20, 0),
                ('eye-left', 'eyes', 'eye', -13, 0, 0), ('eye-right', 'eyes', 'eye', 13, 0, 0)],
@@ -139,16 +141,17 @@ def build_things():
          + sheen(40, 20, 18, 5), grad('q', '#c0a080', '#7f5f3f'))
     part('quail-plume', 22, 30, f'<path d="M4 28 Q2 10 12 4 Q20 2 18 10 Q10 12 12 28 Z" fill="{INK}"/>')
     part('quail-wing', 44, 34, f'<path d="M40 6 Q6 2 4 24 Q20 34 42 22 Z" fill="#8d6e52" {S}/>')
-    write_rig('q', [('body', 'root', 0, 40), ('plume', 'body', 26, 34), ('wing', 'body', -12, -4), ('eyes', 'body', 24, 12)],
-              [('shadow', 'root', 'shadow', 0, 2, 0), ('plume', 'plume', 'quail-plume', 0, 10, 0), ('body', 'body', 'quail-body', 0, 0, 0),
+    write_rig('q', [('body', 'root', 0, 40), ('plume', 'body', 26, 24), ('wing', 'body', -12, -4), ('eyes', 'body', 24, 12)],
+              [('shadow', 'root', 'shadow', 0, 2, 0), ('plume', 'plume', 'quail-plume', 0, 14, 0), ('body', 'body', 'quail-body', 0, 0, 0),
                ('wing', 'wing', 'quail-wing', 4, 0, 0), ('eye-left', 'eyes', 'eye', -8, 0, 0), ('eye-right', 'eyes', 'eye', 10, 0, 0)],
               {'idle': merge(breathe(), sway('plume', 10, 1.0), blink()),
                'action_1': merge(hop('body', 45, 0.8), wiggle('wing', 40, 0.8, 5)),
                'action_2': merge(wiggle('body', 10, 1.0, 6), wiggle('plume', 30, 1.0, 6))})
     # s sun
-    rays = ''.join(f'<path d="M{70 + 44 * math.cos(a * math.pi / 6):.1f} {70 + 44 * math.sin(a * math.pi / 6):.1f} '
-                   f'L{70 + 66 * math.cos(a * math.pi / 6 + 0.12):.1f} {70 + 66 * math.sin(a * math.pi / 6 + 0.12):.1f} '
-                   f'L{70 + 66 * math.cos(a * math.pi / 6 - 0.12):.1f} {70 + 66 * math.sin(a * math.pi / 6 - 0.12):.1f} Z" fill="#ffa94d" {SM}/>'
+    # Each ray reaches in under the face, so the rays stay on it when they stretch.
+    rays = ''.join(f'<path d="M{70 + 66 * math.cos(a * math.pi / 6):.1f} {70 + 66 * math.sin(a * math.pi / 6):.1f} '
+                   f'L{70 + 30 * math.cos(a * math.pi / 6 + 0.2):.1f} {70 + 30 * math.sin(a * math.pi / 6 + 0.2):.1f} '
+                   f'L{70 + 30 * math.cos(a * math.pi / 6 - 0.2):.1f} {70 + 30 * math.sin(a * math.pi / 6 - 0.2):.1f} Z" fill="#ffa94d" {SM}/>'
                    for a in range(12))
     part('sun-rays', 140, 140, rays)
     part('sun-body', 92, 92, f'<circle cx="46" cy="46" r="42" fill="url(#s)" {S}/><circle cx="22" cy="56" r="7" fill="#ff8787" opacity="0.6"/>'
@@ -187,14 +190,13 @@ def build_things():
          f'<rect x="58" y="16" width="30" height="22" rx="5" fill="#a5d8ff" {SM}/><rect x="6" y="50" width="128" height="8" fill="#ffffff" opacity="0.6"/>'
          f'<circle cx="130" cy="56" r="4" fill="#fff3bf" {SM}/>{sheen(50, 10, 30, 3)}', grad('v', '#ffa94d', '#e8590c'))
     wheel_spin = [(0, 0), (0.25, -90), (0.5, -180), (0.75, -270), (1.0, -360)]
-    write_rig('v', [('body', 'root', 0, 50), ('wheel-back', 'root', -38, 18), ('wheel-front', 'root', 40, 18), ('eyes', 'body', 52, 4)],
+    # The wheels hang on the body, so they go wherever it goes.
+    write_rig('v', [('body', 'root', 0, 50), ('wheel-back', 'body', -38, -32), ('wheel-front', 'body', 40, -32), ('eyes', 'body', 52, 4)],
               [('shadow', 'root', 'shadow', 0, 2, 0), ('body', 'body', 'van-body', 0, 0, 0),
                ('wheel-back', 'wheel-back', 'wheel', 0, 0, 0), ('wheel-front', 'wheel-front', 'wheel', 0, 0, 0),
                ('eye-left', 'eyes', 'eye', -7, 0, 0), ('eye-right', 'eyes', 'eye', 9, 0, 0)],
               {'idle': merge(loop('body', 'translate', [(0, 0), (0, 2)], 0.5), blink()),
                'action_1': merge(tl('body', 'translate', [(0, 0, 0), (0.6, 40, 0), (1.2, 0, 0)]),
-                                 tl('wheel-back', 'translate', [(0, 0, 0), (0.6, 40, 0), (1.2, 0, 0)]),
-                                 tl('wheel-front', 'translate', [(0, 0, 0), (0.6, 40, 0), (1.2, 0, 0)]),
                                  tl('wheel-back', 'rotate', wheel_spin), tl('wheel-front', 'rotate', wheel_spin)),
                'action_2': merge(hop('body', 30, 0.6), tl('body', 'rotate', [(0, 0), (0.3, 6), (0.6, 0)]))})
     # w web with its spider
@@ -217,11 +219,11 @@ def build_things():
                    for i, c in enumerate(('#ff6b6b', '#ffa94d', '#ffd43b', '#69db7c', '#4dabf7', '#845ef7')))
     part('xylophone-body', 140, 62, f'<path d="M6 26 L134 34 M6 50 L134 42" stroke="#8d6e52" stroke-width="8" stroke-linecap="round"/>{bars}')
     part('xylophone-mallet', 20, 64, f'<rect x="8" y="14" width="5" height="48" rx="2" fill="#b7651d" {SM.replace("3", "2", 1)}/><circle cx="10" cy="11" r="8" fill="#ff6b6b" {SM}/>')
-    write_rig('x', [('body', 'root', 0, 32), ('mallet', 'body', 20, 40), ('eyes', 'body', -24, 2)],
+    # The mallet stands on the frame's right end and strikes the bars by tipping over, so its
+    # handle never leaves the xylophone.
+    write_rig('x', [('body', 'root', 0, 32), ('mallet', 'body', 58, -4), ('eyes', 'body', -24, 2)],
               [('shadow', 'root', 'shadow', 0, 2, 0), ('body', 'body', 'xylophone-body', 0, 0, 0),
-               ('eye-left', 'eyes', 'eye', -9, 0, 0), ('eye-right', 'eyes', 'eye', 9, 0, 0), ('mallet', 'mallet', 'xylophone-mallet', 0, 10, 0)],
+               ('eye-left', 'eyes', 'eye', -9, 0, 0), ('eye-right', 'eyes', 'eye', 9, 0, 0), ('mallet', 'mallet', 'xylophone-mallet', 0, 30, 0)],
               {'idle': merge(sway('mallet', 8, 1.2), blink()),
-               'action_1': merge(tl('mallet', 'translate', [(0, -60, 0), (0.2, -60, -6), (0.3, -40, 0), (0.4, -40, -6), (0.5, -20, 0), (0.6, -20, -6),
-                                                            (0.7, 0, 0), (0.8, 0, -6), (0.9, 20, 0), (1.0, 20, -6), (1.2, 0, 0)]),
-                                 tl('mallet', 'rotate', [(0, 20), (0.2, 0), (0.3, 20), (0.4, 0), (0.5, 20), (0.6, 0), (0.7, 20), (0.8, 0), (0.9, 20), (1.0, 0), (1.2, 0)])),
-               'action_2': merge(hop('body', 30, 0.8), spin('mallet', 0.8, 2))})
+               'action_1': tl('mallet', 'rotate', [(0, 0), (0.15, 70), (0.3, 40), (0.45, 64), (0.6, 34), (0.75, 58), (0.9, 30), (1.05, 52), (1.2, 0)]),
+               'action_2': merge(hop('body', 30, 0.8), wiggle('mallet', 30, 0.8, 3))})
