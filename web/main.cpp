@@ -21,6 +21,9 @@ std::unique_ptr<game::App> gApp;
 std::vector<std::function<void()>> gWaiting;
 double gLast = 0, gLag = 0;
 bool gLeaving = false;
+// A page may start its sound only after a touch or a key: until then every sound holds at its
+// start (the menu's music then fades in from the beginning, not from halfway).
+bool gAudioLocked = true;
 
 EM_JS(int, sceneResourcesReady, (const char* scene), { return Module.pk.sceneReady(UTF8ToString(scene)) ? 1 : 0; });
 EM_JS(int, scriptedRun, (), { return Module.pk.scripted ? 1 : 0; });
@@ -87,7 +90,22 @@ EMSCRIPTEN_KEEPALIVE void pk_back() {
     input.queueKey("back", false);
 }
 
-EMSCRIPTEN_KEEPALIVE int pk_closing() { return gApp->runtime().closeRequested() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void pk_audio_unlocked() {
+    gAudioLocked = false;
+    if (!gApp->runtime().hidden()) gApp->runtime().audio().setPaused(false);
+}
+
+// The page was hidden (another tab, the screen off, the app switcher) or shown again: called at
+// once, since a hidden page gets no display frames to notice it in.
+EMSCRIPTEN_KEEPALIVE void pk_hidden(int hidden) {
+    pk::Runtime& rt = gApp->runtime();
+    rt.setHidden(hidden != 0);
+    if (!hidden) {
+        if (gAudioLocked) rt.audio().setPaused(true);
+        gLast = emscripten_get_now();  // the time away is no time to catch up
+        gLag = 0;
+    }
+}
 
 }  // extern "C"
 
@@ -110,6 +128,7 @@ int main() {
     });
     appStarted();
     gLast = emscripten_get_now();
+    if (!scriptedRun()) rt.audio().setPaused(true);
     // A scripted page steps only when its script says so (pk_run), its sound on the same clock;
     // the display loop then idles.
     if (scriptedRun()) {

@@ -13,7 +13,7 @@ public:
 PagePainter::PagePainter(Console& console, PageFonts) : container_(std::make_unique<Container>(console)) {}
 PagePainter::~PagePainter() = default;
 
-bool PagePainter::load(const std::string&, const std::string&, int, int) {
+bool PagePainter::load(const std::string&, const std::string&, const std::string&, int, int) {
     container_->console.log("web view: pages cannot be laid out in the browser build");
     return false;
 }

@@ -72,6 +72,7 @@ Module.pk = (() => {
   }
 
   // --- sound: a page may start audio only from a user's gesture ---
+  let unlocked = false;
   function unlockAudio() {
     if (typeof AL === "undefined" || !AL.contexts) return;
     let running = true;
@@ -82,6 +83,10 @@ Module.pk = (() => {
         context.audioCtx.resume();
         running = false;
       }
+    }
+    if (!unlocked) {
+      unlocked = true;
+      Module._pk_audio_unlocked();
     }
     if (running) removeUnlockListeners();
   }
@@ -102,9 +107,15 @@ Module.pk = (() => {
     window.close();
   }
 
+  // --- a hidden page: the game's clock and every sound stand still ---
+  function visibilityChanged() {
+    Module._pk_hidden(document.visibilityState === "hidden" ? 1 : 0);
+  }
+
   function started() {
     if (scripted) return;
     kGestures.forEach((type) => window.addEventListener(type, unlockAudio, {capture: true, passive: true}));
+    document.addEventListener("visibilitychange", visibilityChanged);
     keepBack();
     window.addEventListener("popstate", () => {
       if (leaving) return;

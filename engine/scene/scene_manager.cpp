@@ -192,7 +192,10 @@ void SceneManager::removeScene(const std::string& name) {
 }
 
 void SceneManager::resized() {
-    for (auto& [name, scene] : scenes_) runtime_.guard([&] { scene->resize(); });
+    for (auto& entry : scenes_) {
+        auto& scene = entry.second;  // a lambda may not capture a structured binding before C++20's fix
+        runtime_.guard([&] { scene->resize(); });
+    }
 }
 
 void SceneManager::update(double nowMs) {

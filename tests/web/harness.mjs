@@ -20,7 +20,7 @@ export function serve(site) {
         resolve({
           url: match[0],
           stop: () => new Promise((done) => {
-            if (server.exitCode !== null) return done();
+            if (server.exitCode !== null || server.signalCode !== null) return done();
             server.on("exit", done);
             server.kill();
           }),
@@ -178,10 +178,11 @@ export function playNative(binary, resources, script, out) {
 }
 
 // Pixels of two PNG files compared in the page (the browser decodes them): the share of pixels
-// whose channels differ by more than `threshold`, and the largest difference.
-export async function comparePictures(page, a, b, threshold = 48) {
+// whose channels differ by more than `threshold`, and the largest difference. Pixels inside the
+// `masks` ([x0, y0, x1, y1] in content units, pixels here) are left out.
+export async function comparePictures(page, a, b, threshold = 48, masks = []) {
   const encode = (f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64");
-  return page.evaluate(async (ua, ub, limit) => {
+  return page.evaluate(async (ua, ub, limit, boxes) => {
     const pixels = async (url) => {
       const image = await createImageBitmap(await (await fetch(url)).blob());
       const canvas = new OffscreenCanvas(image.width, image.height);
@@ -192,12 +193,17 @@ export async function comparePictures(page, a, b, threshold = 48) {
     const [pa, pb] = [await pixels(ua), await pixels(ub)];
     if (pa.width !== pb.width || pa.height !== pb.height) return {sizes: false};
     let off = 0, largest = 0;
+    const masked = (i) => {
+      const x = (i / 4) % pa.width, y = Math.floor(i / 4 / pa.width);
+      return boxes.some(([x0, y0, x1, y1]) => x >= x0 && x < x1 && y >= y0 && y < y1);
+    };
     for (let i = 0; i < pa.data.length; i += 4) {
+      if (boxes.length && masked(i)) continue;
       let d = 0;
       for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(pa.data[i + c] - pb.data[i + c]));
       largest = Math.max(largest, d);
       if (d > limit) ++off;
     }
     return {sizes: true, share: off / (pa.width * pa.height), largest};
-  }, encode(a), encode(b), threshold);
+  }, encode(a), encode(b), threshold, masks);
 }
