@@ -1,6 +1,7 @@
 #pragma once
 // The app: one runtime plus the start-up sequence. main() and the tests both boot it this way.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/anim/timers.h"
@@ -11,7 +12,9 @@ namespace game {
 
 struct AppOptions {
     bool headless = true;
-    int width = 960, height = 640;  // screen pixels
+    int width = 960, height = 640;  // screen pixels (a window run: the windowed size)
+    std::optional<SDL_Point> windowPosition;
+    bool fullscreen = false;
     std::string resources;
     std::string documents;
     uint32_t seed = 1;

@@ -42,6 +42,17 @@ SDL_Renderer* makeHeadlessRenderer(SDL_Window*& window, SDL_Surface*& surface) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
+// A remembered place is used only while some display still shows part of the window there.
+SDL_Point onSomeDisplay(const std::optional<SDL_Point>& position, int width, int height) {
+    const SDL_Point centred{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
+    if (!position) return centred;
+    const SDL_Rect window{position->x, position->y, width, height};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds{}, overlap{};
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap)) return *position;
+    }
+    return centred;
+}
 }  // namespace
 
 Runtime& Runtime::current() {
@@ -69,10 +80,12 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     if (options.headless) {
         sdlRenderer = makeHeadlessRenderer(window_, headlessSurface_);
     } else {
-        window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.pixelWidth, options.pixelHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const SDL_Point place = onSomeDisplay(options.windowPosition, options.pixelWidth, options.pixelHeight);
+        window_ = SDL_CreateWindow(options.windowTitle.c_str(), place.x, place.y, options.pixelWidth, options.pixelHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        windowed_ = {options.pixelWidth, options.pixelHeight, options.windowPosition, options.fullscreen};
         sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }

@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -32,9 +33,18 @@ class SceneManager;
 class Input;
 class Audio;
 
+// A window run's window: its size and place when it is not full screen, and whether it is.
+struct WindowPlacement {
+    int width = 960, height = 640;
+    std::optional<SDL_Point> position;  // none: centred
+    bool fullscreen = false;
+};
+
 struct RuntimeOptions {
     bool headless = true;
-    int pixelWidth = 960, pixelHeight = 640;
+    int pixelWidth = 960, pixelHeight = 640;  // headless: the screen; window: its windowed size
+    std::optional<SDL_Point> windowPosition;  // window runs only; none or off every display: centred
+    bool fullscreen = false;                   // window runs only
     Folders folders;
     uint32_t seed = 1;
     PlatformFacts facts;
@@ -74,6 +84,11 @@ public:
     // once per display frame): queue the window's pending events; draw and show the frame.
     void pumpWindowEvents();
     void drawFrame() { render(); }
+    // The window's windowed size and place as last seen, and whether it fills the screen.
+    WindowPlacement windowPlacement() const;
+    // Safe from any thread: the window run brings its window to the front, restored if it was
+    // minimised (a second start of the game asks for this).
+    static void postRaiseWindow();
 
     Console& console() { return console_; }
     Random& random() { return random_; }
@@ -151,12 +166,15 @@ public:
 private:
     void render();
     void queueFinger(Uint32 type, const SDL_TouchFingerEvent& e);
+    void rememberWindowedPlacement();
+    void raiseWindow();
 
     RuntimeOptions options_;
     Console console_;
     Random random_;
     PlatformFacts facts_;
     SDL_Window* window_ = nullptr;
+    WindowPlacement windowed_;
     SDL_Surface* headlessSurface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<TextureCache> textures_;

@@ -13,6 +13,9 @@ namespace pk {
 
 namespace {
 
+// The user event that asks the window to come to the front.
+constexpr Sint32 kRaiseWindowCode = 0x7261;
+
 std::string keyName(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE: return "escape";
@@ -90,8 +93,10 @@ void Runtime::pumpWindowEvents() {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
                         resize(w, h);
+                        rememberWindowedPlacement();
                         break;
                     }
+                    case SDL_WINDOWEVENT_MOVED: rememberWindowedPlacement(); break;
                     // Focus changes are left alone: a grown-up may look at another window
                     // while the song plays on beside it.
                     case SDL_WINDOWEVENT_SHOWN:
@@ -104,9 +109,50 @@ void Runtime::pumpWindowEvents() {
                     default: break;
                 }
                 break;
+            case SDL_USEREVENT:
+                if (e.user.code == kRaiseWindowCode) raiseWindow();
+                break;
             default: break;
         }
     }
+}
+
+void Runtime::rememberWindowedPlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    windowed_.fullscreen = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen, maximised or minimised is no size to come back to.
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    SDL_Point place{};
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    // A window is placed by its frame, so the frame's corner is kept: the window manager puts a
+    // new window's frame where asked, and the window's own corner would creep down by a title
+    // bar at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) place.x -= left, place.y -= top;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    windowed_.position = place;
+}
+
+WindowPlacement Runtime::windowPlacement() const {
+    WindowPlacement p = windowed_;
+    if (window_ && !options_.headless) p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return p;
+}
+
+void Runtime::postRaiseWindow() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    e.user.code = kRaiseWindowCode;
+    SDL_PushEvent(&e);
+}
+
+void Runtime::raiseWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        SDL_ShowWindow(window_);
+        SDL_RestoreWindow(window_);
+    }
+    SDL_RaiseWindow(window_);
 }
 
 void Runtime::runWindowLoop() {

@@ -259,8 +259,8 @@ private:
 };
 
 // How long each phone lasts when sung: the consonants before the vowels get at most 15 % of the
-// note, those after 12 % (so the vowel sounds through the note's middle), those between vowels 6 %,
-// the vowels the rest.
+// note, those after 12 % (so the vowel sounds through the note's middle), each cluster between
+// vowels 6 %, the vowels the rest.
 std::vector<double> sungLengths(const std::vector<Phone>& phones, double target, bool legato) {
     std::vector<double> lengths;
     double vowels = 0;
@@ -286,8 +286,11 @@ std::vector<double> sungLengths(const std::vector<Phone>& phones, double target,
     };
     fit(0, onsetEnd, 0.15 * target);
     fit(codaStart, phones.size(), 0.12 * target);
-    for (std::size_t i = onsetEnd; i < codaStart; ++i) {
-        if (!phones[i].vowel) fit(i, i + 1, 0.06 * target);
+    for (std::size_t i = onsetEnd; i < codaStart;) {
+        std::size_t end = i;
+        while (end < codaStart && !phones[end].vowel) ++end;
+        fit(i, end, 0.06 * target);  // the whole cluster between two vowels, as it is one break
+        i = std::max(end, i + 1);
     }
     double consonants = 0;
     for (std::size_t i = 0; i < phones.size(); ++i) if (!phones[i].vowel) consonants += lengths[i];
