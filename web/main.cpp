@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/script.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
 
@@ -24,6 +25,8 @@ bool gLeaving = false;
 // A page may start its sound only after a touch or a key: until then every sound holds at its
 // start (the menu's music then fades in from the beginning, not from halfway).
 bool gAudioLocked = true;
+// Start-up milestones for the page's performance timeline (bench/web).
+bool gFirstFrameMarked = false, gMenuReadyMarked = false;
 
 EM_JS(int, sceneResourcesReady, (const char* scene), { return Module.pk.sceneReady(UTF8ToString(scene)) ? 1 : 0; });
 EM_JS(int, scriptedRun, (), { return Module.pk.scripted ? 1 : 0; });
@@ -32,6 +35,7 @@ EM_JS(int, screenHeight, (), { return window.innerHeight; });
 EM_JS(void, saveDocuments, (), { Module.pk.saveDocuments(); });
 EM_JS(void, leavePage, (), { Module.pk.leave(); });
 EM_JS(void, appStarted, (), { Module.pk.started(); });
+EM_JS(void, mark, (const char* name), { performance.mark(UTF8ToString(name)); });
 EM_JS(void, setAudioSeconds, (double seconds), { Module.pk.setAudioSeconds(seconds); });
 
 // A pass of the display loop: fixed 60 Hz steps on the browser's clock, then one frame drawn.
@@ -53,7 +57,17 @@ void pass() {
         ++steps;
     }
     if (steps == 4) gLag = 0;
-    if (steps > 0) rt.drawFrame();
+    if (steps > 0) {
+        rt.drawFrame();
+        if (!gFirstFrameMarked) {
+            gFirstFrameMarked = true;
+            mark("pk-first-frame");
+        }
+        if (!gMenuReadyMarked && rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning()) {
+            gMenuReadyMarked = true;
+            mark("pk-menu-ready");
+        }
+    }
     if (rt.closeRequested() && !gLeaving) {
         gLeaving = true;
         leavePage();
@@ -73,6 +87,26 @@ EMSCRIPTEN_KEEPALIVE const char* pk_run(const char* text) {
     rt.pumpWindowEvents();
     const pk::ScriptResult r = pk::runScript(rt, text);
     result = r.ok ? "" : r.message;
+    return result.c_str();
+}
+
+// Steps and draws `frames` frames of a scripted page, each drawn to the end of the GPU's work;
+// returns their update and drawing milliseconds as JSON (bench/web).
+EMSCRIPTEN_KEEPALIVE const char* pk_time_frames(int frames) {
+    static std::string result;
+    pk::Runtime& rt = gApp->runtime();
+    std::string update, render;
+    for (int i = 0; i < frames; ++i) {
+        const double t0 = emscripten_get_now();
+        rt.step();
+        const double t1 = emscripten_get_now();
+        rt.drawFrame();
+        rt.renderer().finish();
+        const double t2 = emscripten_get_now();
+        update += (i ? "," : "") + std::to_string(t1 - t0);
+        render += (i ? "," : "") + std::to_string(t2 - t1);
+    }
+    result = "{\"update\":[" + update + "],\"render\":[" + render + "]}";
     return result.c_str();
 }
 
@@ -117,6 +151,9 @@ int main() {
     options.height = screenHeight();
     options.resources = "/resources";
     options.documents = "/documents";
+    // "Rate Game", "More Games" and "Contact Us" open a new tab or the mail app; a scripted page
+    // only writes what it would open.
+    options.openLinks = !scriptedRun();
     gApp = std::make_unique<game::App>(options);
     pk::Runtime& rt = gApp->runtime();
     // The record was counted and saved by the start-up; the page keeps it in its storage.

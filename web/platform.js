@@ -146,6 +146,8 @@ Module.pk = (() => {
       .then((response) => response.json())
       .then((json) => {
         list = json;
+        // The menu's folders start at once too; only the fonts are waited for.
+        if (!scripted) foldersOf("menuScene").forEach(fetchFolder);
         return Promise.all((scripted ? allFolders() : kBootFolders).map(fetchFolder));
       })
       .catch((error) => console.warn("resources: no list: " + error.message))
