@@ -60,7 +60,8 @@ constexpr const char* kUsage =
     "Files:\n"
     "  $XDG_DATA_HOME/plinkaroo/gamedata.json, else ~/.local/share/plinkaroo/gamedata.json\n"
     "                         the saved record: how often the game started, music and effects\n"
-    "                         volume, mute (--documents DIR puts it in DIR)\n";
+    "                         volume, mute (--documents DIR puts it in DIR)\n"
+    "  window.json beside it  the window's size, place and full screen at the last close\n";
 
 struct Args {
     game::AppOptions app;

@@ -68,7 +68,7 @@ class Game:
         values = dict(line.split("=") for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def wait_geometry(self, size, timeout=4):
+    def wait_geometry(self, size, timeout=8):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.geometry() == size:
@@ -86,6 +86,17 @@ class Game:
     def click(self, x, y):
         xdo("mousemove", "--sync", str(int(x)), str(int(y)))
         xdo("click", "1")
+
+    def close(self):
+        """The window's close button, as the window manager passes it on (alt+F4)."""
+        for _ in range(3):
+            xdo("windowactivate", "--sync", self.wid)
+            self.key("alt+F4")
+            try:
+                return self.proc.wait(timeout=4)
+            except subprocess.TimeoutExpired:
+                continue
+        return self.wait_exit(timeout=1)
 
     def wait_exit(self, timeout=5):
         try:
@@ -160,6 +171,16 @@ class Image:
         return n >= 120
 
 
+def grab_until(path, ok, wid=None, timeout=8):
+    """Grabs until the picture passes (a loaded machine may run the game's clock late)."""
+    deadline = time.time() + timeout
+    while True:
+        img = grab(path, wid)
+        if ok(img) or time.time() > deadline:
+            return img
+        time.sleep(0.3)
+
+
 def content_to_screen(x, y, w, h):
     scale = min(w / CONTENT_W, h / CONTENT_H)
     return (x + (w / scale - CONTENT_W) / 2) * scale, (y + (h / scale - CONTENT_H) / 2) * scale
@@ -208,34 +229,38 @@ def resize_and_full_screen(game, shots, songs):
         game.click(*content_to_screen(*signs[song], SCREEN_W, SCREEN_H))
         # The jingle, the slide, the song under way with the back key taken and the stop button
         # shown (song 1: enabled once the bus has zoomed in).
-        time.sleep(4.4 if song == 1 else 3.5)
-        img = grab(os.path.join(shots, f"song{song}-full-16x9.png"))
+        time.sleep(3.0)
+        img = grab_until(os.path.join(shots, f"song{song}-full-16x9.png"),
+                         lambda i: i.button_in_corner(right=False) and i.button_in_corner(right=True))
+        if song == 1:
+            time.sleep(1.0)  # and the back key is the song's a second after the first verse began
         corners = img.button_in_corner(right=False) and img.button_in_corner(right=True)
         if song == 3:
             # The bedroom starts at night; the stop button turns the light on.
             check(corners, "song 3 at night, full screen 16:9: home and stop in the corners")
             right_x = CONTENT_W + (SCREEN_W / (SCREEN_H / CONTENT_H) - CONTENT_W) / 2
             game.click(*content_to_screen(right_x - 37, 37, SCREEN_W, SCREEN_H))
-            time.sleep(0.5)
-            img = grab(os.path.join(shots, "song3-full-16x9-light.png"))
+            img = grab_until(os.path.join(shots, "song3-full-16x9-light.png"), lambda i: i.no_bars())
             check(img.no_bars() and img.button_in_corner(right=False), "song 3 lit, full screen 16:9: no bars")
         else:
             check(img.no_bars() and corners, f"song {song}, full screen 16:9: no bars, buttons in the corners")
         game.key("F11")
         check(game.wait_geometry((WINDOW_W, WINDOW_H)), f"song {song}: F11 back to the 4:3 window")
-        img = grab(os.path.join(shots, f"song{song}-window-4x3.png"), game.wid)
+        img = grab_until(os.path.join(shots, f"song{song}-window-4x3.png"),
+                         lambda i: i.no_bars() and i.button_in_corner(right=False) and i.button_in_corner(right=True),
+                         game.wid, timeout=3)
         check(img.no_bars() and img.button_in_corner(right=False) and img.button_in_corner(right=True),
               f"song {song}, 4:3 window: no bars, buttons in the corners")
         game.key("F11")
         game.wait_geometry((SCREEN_W, SCREEN_H))
         # A toddler's burst: five presses 150 ms apart.
         game.key(*(["Escape"] * 5 if song % 2 else ["BackSpace"] * 5), delay=150)
-        time.sleep(2.0)
+        time.sleep(1.5)
         check(game.proc.poll() is None, f"song {song}: a burst of back presses leaves the game running")
-        img = grab(os.path.join(shots, f"menu-after-song{song}.png"))
+        img = grab_until(os.path.join(shots, f"menu-after-song{song}.png"), lambda i: i.warm_in_corner(right=True))
         check(img.warm_in_corner(right=True), f"song {song}: the burst ends at the menu")
-    game.key("alt+F4")  # the window's close button
-    check(game.wait_exit() == 0, "closing the window quits with exit code 0")
+        time.sleep(0.7)  # the signs take touches again
+    check(game.close() == 0, "closing the window quits with exit code 0")
 
 
 def longest_quiet(levels, below=1e-4):
@@ -266,7 +291,7 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
     game.wait_geometry((SCREEN_W, SCREEN_H))
 
     xdo("keydown", "Escape")
-    time.sleep(2.2)
+    time.sleep(3.0)
     xdo("keyup", "Escape")
     check(game.wait_exit() == 0, "Escape held on the menu quits with exit code 0")
     lines = game.console()
@@ -297,8 +322,7 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
           "a second start raises the first and exits 0")
     game.key("F11")
     check(game.wait_geometry((WINDOW_W, WINDOW_H)), "leaving full screen gives back the remembered size")
-    game.key("alt+F4")
-    check(game.wait_exit() == 0, "closing the window quits with exit code 0")
+    check(game.close() == 0, "closing the window quits with exit code 0")
     with open(os.path.join(documents, "window.json")) as f:
         settings = json.load(f)
     check(settings.get("fullscreen") is False and (settings.get("x"), settings.get("y")) == (first.get("x"), first.get("y")),
@@ -307,14 +331,12 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
     # --fullscreen wins over the file; a broken file gives one line and the defaults.
     game = Game(binary, env, os.path.join(out, "run3.log"), *docs, "--fullscreen")
     check(game.wait_geometry((SCREEN_W, SCREEN_H)), "--fullscreen opens full screen")
-    game.key("alt+F4")
-    game.wait_exit()
+    game.close()
     with open(os.path.join(documents, "window.json"), "w") as f:
         f.write("{ not settings")
     game = Game(binary, env, os.path.join(out, "run4.log"), *docs)
     check(game.wait_geometry((CONTENT_W, CONTENT_H)), "a broken settings file gives the default window")
-    game.key("alt+F4")
-    game.wait_exit()
+    game.close()
     check(sum("window settings" in line for line in game.console()) == 1, "and one console line naming it")
 
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -41,17 +42,20 @@ const std::pair<const char*, const char*> kSaidAs[] = {
 const char* const kSynthesiser = "/usr/bin/festival";
 const char* const kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
 
-// Said by the synthesiser for every word (its voice chosen before): the wave at our rate, then each phone's name, whether it
-// is a vowel and when it ends, then a line "done". Output is flushed so the reply arrives at once.
+// Said by the synthesiser for every word (its voice chosen before): the wave at our rate, then each
+// phone's name, whether it is a vowel and when it ends, then "done" (after "error" if the word
+// could not be said, so the reply always ends). Output is flushed so the reply arrives at once.
 const char* const kScript = R"scm(
 (define (assetgen.say text path)
-  (let ((u (SynthText text)))
-    (utt.wave.resample u 44100)
-    (utt.save.wave u path 'riff)
-    (mapcar (lambda (s) (format t "%s %s %f\n" (item.name s) (item.feat s "ph_vc") (item.feat s "end")))
-            (utt.relation.items u 'Segment))
-    (format t "done\n")
-    (fflush nil)))
+  (unwind-protect
+    (let ((u (SynthText text)))
+      (utt.wave.resample u 44100)
+      (utt.save.wave u path 'riff)
+      (mapcar (lambda (s) (format t "%s %s %f\n" (item.name s) (item.feat s "ph_vc") (item.feat s "end")))
+              (utt.relation.items u 'Segment)))
+    (format t "error\n"))
+  (format t "done\n")
+  (fflush nil))
 )scm";
 
 struct Phone {
@@ -161,17 +165,20 @@ public:
         command += "(assetgen.say " + schemeString(text) + " " + schemeString(wave.string()) + ")\n";
         if (std::fputs(command.c_str(), toChild_) < 0 || std::fflush(toChild_) != 0) fail();
         std::vector<Phone> phones;
+        bool failed = false;
         char line[256];
         double previousEnd = 0;
         for (;;) {
             if (!std::fgets(line, sizeof line, fromChild_)) fail();
             if (!std::strcmp(line, "done\n")) break;
+            if (!std::strcmp(line, "error\n")) failed = true;
             char name[64], vc[8];
             double end = 0;
             if (std::sscanf(line, "%63s %7s %lf", name, vc, &end) != 3) continue;  // the synthesiser's own chatter
             phones.push_back({name, vc[0] == '+', previousEnd * kSampleRate, end * kSampleRate});
             previousEnd = end;
         }
+        if (failed) throw std::runtime_error("the speech synthesiser could not say \"" + text + "\"");
         Spoken spoken;
         spoken.samples = readWave(wave);
         std::erase_if(phones, [](const Phone& p) { return p.name == "pau" && !p.vowel; });
@@ -210,25 +217,31 @@ public:
 private:
     Synthesiser() = default;
 
-    [[noreturn]] void fail() {
-        broken_ = true;
-        throw std::runtime_error(std::string("the speech synthesiser (") + kSynthesiser +
-                                 ") stopped; is it installed (scripts/install-deps)?");
+    // Once it has failed it stays failed, so every later word reports the same at once.
+    [[noreturn]] void fail(const std::string& why = "") {
+        if (failure_.empty()) {
+            failure_ = why.empty() ? std::string("the speech synthesiser (") + kSynthesiser +
+                                         ") stopped; is it installed (scripts/install-deps)?"
+                                   : why;
+        }
+        throw std::runtime_error(failure_);
     }
 
     void start() {
-        if (broken_) fail();
+        if (!failure_.empty()) fail();
         if (child_ > 0) return;
+        // A synthesiser that dies would otherwise take the generator with it on the next write.
+        std::signal(SIGPIPE, SIG_IGN);
         std::string folder = (fs::temp_directory_path() / "assetgen-voice-XXXXXX").string();
-        if (!::mkdtemp(folder.data())) fail();
+        if (!::mkdtemp(folder.data())) fail("cannot make a temporary folder for the speech synthesiser in " + folder);
         folder_ = folder;
         writeFile(folder_ / "say.scm", kScript);
         int in[2], out[2];
-        if (::pipe(in) != 0) fail();
+        if (::pipe(in) != 0) fail("cannot open a pipe to the speech synthesiser");
         if (::pipe(out) != 0) {
             ::close(in[0]);
             ::close(in[1]);
-            fail();
+            fail("cannot open a pipe to the speech synthesiser");
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -255,7 +268,7 @@ private:
     FILE* fromChild_ = nullptr;
     fs::path folder_;
     std::string voice_;
-    bool broken_ = false;
+    std::string failure_;
 };
 
 // How long each phone lasts when sung: the consonants before the vowels get at most 15 % of the
