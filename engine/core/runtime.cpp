@@ -228,6 +228,7 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
         renderer_->useTarget(pixelWidth, pixelHeight);
     else
         renderer_->setScreenSize(pixelWidth, pixelHeight);
+    textures_->matchResolution();
     input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
     scenes_->resized();
 }

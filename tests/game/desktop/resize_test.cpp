@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/display_object.h"
+#include "engine/display/image.h"
+#include "engine/render/renderer.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
 #include "tests/support/test_app.h"
@@ -66,4 +68,21 @@ TEST(Resize, EverySceneFillsTheNewScreenWithItsButtonsInTheNewCorners) {
             }
         }
     }
+}
+
+// A screen that grows past 1.5 times the content takes the "@2x" pictures, also for pictures
+// already on screen: drawn sharp at the same size.
+TEST(Resize, PicturesInUseTurnSharpWhenTheScreenGrows) {
+    TestApp app;
+    app.bootToMenu();
+    app.advance(1500);
+    const auto sign = std::dynamic_pointer_cast<pk::Image>(app.find("sign1"));
+    ASSERT_TRUE(sign && sign->texture());
+    EXPECT_EQ(sign->texture()->pixelScale, 1);
+    const float width = sign->width(), height = sign->height();
+    app.rt().resize(1920, 1080);
+    app.advance(100);
+    EXPECT_EQ(sign->texture()->pixelScale, 2);
+    EXPECT_FLOAT_EQ(sign->width(), width);
+    EXPECT_FLOAT_EQ(sign->height(), height);
 }
