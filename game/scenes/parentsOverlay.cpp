@@ -127,8 +127,8 @@ public:
             if (webView_) webView_->removeSelf();
             webView_.reset();
             // Nothing on the fading panel answers any more: a link tapped on the way out would
-            // open a page after the parent had closed the area.
-            for (const auto& child : view().children()) child->onTouch = nullptr;
+            // open a page after the parent had closed the area, a slider would set a volume.
+            silence(view());
             return;
         }
         menuScene::overlayEnded();
@@ -210,6 +210,13 @@ private:
         if (frame) mute_->setFrame(*frame);
         music_->setDimmed(muted);
         effects_->setDimmed(muted);
+    }
+
+    static void silence(pk::Group& group) {
+        for (const auto& child : group.children()) {
+            child->onTouch = nullptr;
+            if (auto* inner = dynamic_cast<pk::Group*>(child.get())) silence(*inner);
+        }
     }
 
     void stopListening() {

@@ -135,6 +135,24 @@ std::vector<float> readWave(const fs::path& file) {
     throw std::runtime_error("the speech synthesiser wrote a wave of an unexpected format");
 }
 
+// The word alone (the silences around it dropped, phone times following), with its pitch marks.
+Spoken analyse(std::vector<float> samples, std::vector<Phone> phones) {
+    std::erase_if(phones, [](const Phone& p) { return p.name == "pau" && !p.vowel; });
+    Spoken spoken;
+    const double size = static_cast<double>(samples.size());
+    if (phones.empty() || phones.front().start >= size) return spoken;
+    const double first = std::floor(phones.front().start);
+    const double last = std::max(first, std::min(phones.back().end, size));
+    spoken.samples.assign(samples.begin() + static_cast<long>(first), samples.begin() + static_cast<long>(last));
+    for (Phone& p : phones) {
+        p.start = std::min(p.start - first, last - first);
+        p.end = std::min(p.end - first, last - first);
+    }
+    spoken.marks = pitchMarks(spoken.samples, trackPitch(spoken.samples, kSampleRate, 70, 500), kSampleRate);
+    spoken.phones = voicedVowels(phones, spoken.marks, spoken.samples);
+    return spoken;
+}
+
 std::string schemeString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -154,49 +172,39 @@ public:
     }
 
     Spoken say(const std::string& festivalVoice, const std::string& text) {
-        std::lock_guard lock(mutex_);
         const std::string key = festivalVoice + '\n' + text;
-        if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
-        start();
-        const fs::path wave = folder_ / "word.wav";
-        std::string command;
-        if (festivalVoice != voice_) command = "(" + festivalVoice + ")\n";
-        voice_ = festivalVoice;
-        command += "(assetgen.say " + schemeString(text) + " " + schemeString(wave.string()) + ")\n";
-        if (std::fputs(command.c_str(), toChild_) < 0 || std::fflush(toChild_) != 0) fail();
+        std::vector<float> samples;
         std::vector<Phone> phones;
-        bool failed = false;
-        char line[256];
-        double previousEnd = 0;
-        for (;;) {
-            if (!std::fgets(line, sizeof line, fromChild_)) fail();
-            if (!std::strcmp(line, "done\n")) break;
-            if (!std::strcmp(line, "error\n")) failed = true;
-            char name[64], vc[8];
-            double end = 0;
-            if (std::sscanf(line, "%63s %7s %lf", name, vc, &end) != 3) continue;  // the synthesiser's own chatter
-            phones.push_back({name, vc[0] == '+', previousEnd * kSampleRate, end * kSampleRate});
-            previousEnd = end;
-        }
-        if (failed) throw std::runtime_error("the speech synthesiser could not say \"" + text + "\"");
-        Spoken spoken;
-        spoken.samples = readWave(wave);
-        std::erase_if(phones, [](const Phone& p) { return p.name == "pau" && !p.vowel; });
-        if (!phones.empty()) {
-            // Keep the word alone: drop the silences around it, phone times following.
-            const double first = std::floor(phones.front().start);
-            const double last = std::min(phones.back().end, static_cast<double>(spoken.samples.size()));
-            spoken.samples = std::vector<float>(spoken.samples.begin() + static_cast<long>(first),
-                                                spoken.samples.begin() + static_cast<long>(std::max(first, last)));
-            for (Phone& p : phones) {
-                p.start -= first;
-                p.end = std::min(p.end - first, static_cast<double>(spoken.samples.size()));
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+            start();
+            const fs::path wave = folder_ / "word.wav";
+            std::string command;
+            if (festivalVoice != voice_) command = "(" + festivalVoice + ")\n";
+            voice_ = festivalVoice;
+            command += "(assetgen.say " + schemeString(text) + " " + schemeString(wave.string()) + ")\n";
+            if (std::fputs(command.c_str(), toChild_) < 0 || std::fflush(toChild_) != 0) fail();
+            bool failed = false;
+            char line[256];
+            double previousEnd = 0;
+            for (;;) {
+                if (!std::fgets(line, sizeof line, fromChild_)) fail();
+                if (!std::strcmp(line, "done\n")) break;
+                if (!std::strcmp(line, "error\n")) failed = true;
+                char name[64], vc[8];
+                double end = 0;
+                if (std::sscanf(line, "%63s %7s %lf", name, vc, &end) != 3) continue;  // the synthesiser's own chatter
+                phones.push_back({name, vc[0] == '+', previousEnd * kSampleRate, end * kSampleRate});
+                previousEnd = end;
             }
-            spoken.marks = pitchMarks(spoken.samples, trackPitch(spoken.samples, kSampleRate, 70, 500), kSampleRate);
-            spoken.phones = voicedVowels(phones, spoken.marks, spoken.samples);
-        } else {
-            spoken.samples.clear();
+            if (failed) throw std::runtime_error("the speech synthesiser could not say \"" + text + "\"");
+            samples = readWave(wave);
         }
+        // The analysis is the slow part and needs no synthesiser: other threads may use it meanwhile.
+        // Two threads asking for the same new word both analyse it, alike; the first result is kept.
+        Spoken spoken = analyse(std::move(samples), std::move(phones));
+        std::lock_guard lock(mutex_);
         return cache_.emplace(key, std::move(spoken)).first->second;
     }
 

@@ -115,6 +115,10 @@ TEST(ParentsOverlay, ClosingWaysAndTheMenuTakesOverAgain) {
         const size_t lines = p.app.console().size();
         p.tapOn("rateGame");  // while the panel fades away
         EXPECT_EQ(p.app.console().size(), lines) << "a fading link opens nothing";
+        const pk::Point knob = p.centreOf("musicVolumeKnob");
+        p.app.touch(1, pk::TouchPhase::began, knob.x, knob.y);
+        p.app.touch(1, pk::TouchPhase::ended, knob.x - 200, knob.y);
+        EXPECT_FLOAT_EQ(p.app.rt().audio().busGain(pk::AudioBus::music), 1) << "nor does a fading slider";
         p.app.advance(400);
         EXPECT_EQ(p.overlay(), "");
         EXPECT_EQ(p.app.find("shade"), nullptr) << "closing removes the overlay";
