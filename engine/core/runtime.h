@@ -18,6 +18,7 @@
 #include "engine/core/link_opener.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
+#include "engine/input/fingers.h"
 
 namespace pk {
 
@@ -79,6 +80,10 @@ public:
     bool headless() const { return options_.headless; }
     // Window run: frames paced by the real clock until the app asks to close.
     void runWindowLoop();
+    // The pieces of a window run for a platform that paces frames itself (a browser calls back
+    // once per display frame): queue the window's pending events; draw and show the frame.
+    void pumpWindowEvents();
+    void drawFrame() { render(); }
     // The window's windowed size and place as last seen, and whether it fills the screen.
     WindowPlacement windowPlacement() const;
     // Safe from any thread: the window run brings its window to the front, restored if it was
@@ -160,7 +165,7 @@ public:
 
 private:
     void render();
-    void pumpWindowEvents();
+    void queueFinger(Uint32 type, const SDL_TouchFingerEvent& e);
     void rememberWindowedPlacement();
     void raiseWindow();
 
@@ -182,6 +187,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
     std::unordered_map<std::type_index, std::any> services_;
+    Fingers fingers_;
 
     struct Hook {
         int id;

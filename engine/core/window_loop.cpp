@@ -1,5 +1,6 @@
-// The window run: real clock, mouse as one finger, Escape and Backspace as back keys, F11 for
-// full screen, and a resizable window whose scenes follow its size.
+// The window run: real clock, mouse as one finger and each finger of a touch screen its own
+// touch, Escape and Backspace as back keys, F11 for full screen, and a resizable window whose
+// scenes follow its size.
 #include <SDL.h>
 
 #include <cctype>
@@ -42,20 +43,24 @@ void Runtime::pumpWindowEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: requestClose(); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: queueFinger(e.type, e.tfinger); break;
+            // The mouse events SDL makes from touches would touch a second time.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.button.x, e.button.y);
                     input_->queueTouch(1, TouchPhase::began, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK) {
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.motion.x, e.motion.y);
                     input_->queueTouch(1, TouchPhase::moved, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.button.x, e.button.y);
                     input_->queueTouch(1, TouchPhase::ended, p.x, p.y);
                 }

@@ -148,8 +148,9 @@ void Toys::toyTap(Toy& toy, const pk::TouchEvent& e) {
     toy.particle->start();
     if (toy.body) {
         const float mass = toy.body->mass();
-        toy.body->applyLinearImpulse(static_cast<float>(random(-40, 40)) * mass,
-                                     -static_cast<float>(random(50, 100)) * mass, toy.image->x, toy.image->y);
+        // Drawn in a fixed order (arguments have none, and compilers differ): up, then across.
+        const float up = static_cast<float>(random(50, 100));
+        toy.body->applyLinearImpulse(static_cast<float>(random(-40, 40)) * mass, -up * mass, toy.image->x, toy.image->y);
     }
 }
 
