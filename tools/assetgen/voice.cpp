@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -336,6 +337,16 @@ double sungHz(const SungWord& word, double seconds, double total) {
     return word.frequency * std::pow(2.0, cents / 1200.0);
 }
 
+// A second-order filter (normalised coefficients b0 b1 b2 a1 a2), run over the sound in place.
+void biquad(std::vector<float>& x, const std::array<double, 5>& c) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& s : x) {
+        const double y = c[0] * s + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+        x2 = x1, x1 = s, y2 = y1, y1 = y;
+        s = static_cast<float>(y);
+    }
+}
+
 // Level in dB of the component at `hz` over the whole sound.
 double levelAt(const std::vector<float>& x, double hz) {
     const double w = 2 * std::numbers::pi * hz / kSampleRate;
@@ -356,14 +367,8 @@ void strengthenFundamental(std::vector<float>& x, double hz) {
     const double a = std::pow(10.0, boostDb / 40), w = 2 * std::numbers::pi * hz / kSampleRate;
     const double alpha = std::sin(w) / (2 * 4.0);  // narrow: the harmonics above keep their level
     const double a0 = 1 + alpha / a;
-    const double b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w) / a0, b2 = (1 - alpha * a) / a0;
-    const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha / a) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (float& s : x) {
-        const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = s, y2 = y1, y1 = y;
-        s = static_cast<float>(y);
-    }
+    biquad(x, {(1 + alpha * a) / a0, -2 * std::cos(w) / a0, (1 - alpha * a) / a0, -2 * std::cos(w) / a0,
+               (1 - alpha / a) / a0});
 }
 
 // Grains centred on the periods' peaks weigh the peaks more than the troughs, which leaves an offset
@@ -371,14 +376,8 @@ void strengthenFundamental(std::vector<float>& x, double hz) {
 void removeOffset(std::vector<float>& x) {
     const double w = 2 * std::numbers::pi * 50.0 / kSampleRate, alpha = std::sin(w) / std::sqrt(2.0);
     const double a0 = 1 + alpha;
-    const double b0 = (1 + std::cos(w)) / 2 / a0, b1 = -(1 + std::cos(w)) / a0, b2 = b0;
-    const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (float& s : x) {
-        const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = s, y2 = y1, y1 = y;
-        s = static_cast<float>(y);
-    }
+    biquad(x, {(1 + std::cos(w)) / 2 / a0, -(1 + std::cos(w)) / a0, (1 + std::cos(w)) / 2 / a0, -2 * std::cos(w) / a0,
+               (1 - alpha) / a0});
 }
 
 // Mean square of each 5 ms of the sound.
