@@ -34,8 +34,9 @@ std::vector<std::string> LinkOpener::takeFailures() {
             ++it;
             continue;
         }
-        // A program that could not be started exits 127 from the spawned child.
-        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(it->address);
+        // No status to read (the child was reaped elsewhere) says nothing either way; an exit
+        // other than 0 (127: the program could not be started) or a signal is a failure.
+        if (done > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) failed.push_back(it->address);
         it = pending_.erase(it);
     }
     return failed;
