@@ -192,6 +192,40 @@ try {
     opened = false;
   }
   check(opened, "the first touch, which starts the sound, also taps a sign");
+  // The system's back gesture (the history's back) leaves the song for the menu, not the page.
+  if (opened) {
+    await new Promise((r) => setTimeout(r, 3000));
+    await second.goBack({timeout: 2000}).catch(() => null);
+    let home = true;
+    try {
+      await waitForScene(second, "menuScene", 10000);
+    } catch (error) {
+      home = false;
+    }
+    check(home && second.url().startsWith(server.url), "the back gesture in a song goes home and stays on the page");
+  }
+  // Hidden, the game's clock stands still; shown again, it goes on.
+  const clock = async () => (await new Player(second, webOut).dumpState()).time;
+  const setHidden = (hidden) => second.evaluate((h) => {
+    Object.defineProperty(document, "visibilityState", {value: h ? "hidden" : "visible", configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await clock();
+  await new Promise((r) => setTimeout(r, 1000));
+  const stillAt = await clock();
+  await setHidden(false);
+  await new Promise((r) => setTimeout(r, 1000));
+  const shownAt = await clock();
+  check(stillAt === hiddenAt && shownAt > stillAt + 500 && shownAt < stillAt + 1500,
+        "a hidden page stops the game's clock, and it goes on when shown",
+        `hidden at ${hiddenAt.toFixed(0)}, a second later ${stillAt.toFixed(0)}, shown a second ${shownAt.toFixed(0)}`);
+  // The screen changes shape: the backdrop follows it to the new edges.
+  await second.setViewport({width: 1280, height: 640, hasTouch: true});
+  await new Promise((r) => setTimeout(r, 1000));
+  const backdrop = (await new Player(second, webOut).dumpState()).objects.find((o) => o.name === "backdrop").bounds;
+  check(Math.abs(backdrop[0] + 160) < 1 && Math.abs(backdrop[2] - 1120) < 1,
+        "a wider screen: the menu's backdrop reaches its new edges", `backdrop ${backdrop.map((v) => v.toFixed(0))}`);
   await second.close();
 
   // The network off: no server at all, only what the service worker kept.
