@@ -37,6 +37,8 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.headless = o.headless;
     r.pixelWidth = o.width;
     r.pixelHeight = o.height;
+    r.windowPosition = o.windowPosition;
+    r.fullscreen = o.fullscreen;
     r.folders.resources = o.resources;
     r.folders.documents = o.documents;
     r.folders.temporary = std::filesystem::temp_directory_path().string();
@@ -49,6 +51,7 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.facts.safeInsets = o.safeInsets;
     r.facts.keys = o.keys;
     r.echoConsole = o.echoConsole;
+    r.openLinks = o.openLinks;
     r.renderEveryFrame = o.renderEveryFrame;
     return r;
 }

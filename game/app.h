@@ -1,25 +1,30 @@
 #pragma once
 // The app: one runtime plus the start-up sequence. main() and the tests both boot it this way.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/anim/timers.h"
 #include "engine/core/runtime.h"
+#include "game/config.h"
 
 namespace game {
 
 struct AppOptions {
     bool headless = true;
-    int width = 960, height = 640;  // screen pixels
+    int width = 960, height = 640;  // screen pixels (a window run: the windowed size)
+    std::optional<SDL_Point> windowPosition;
+    bool fullscreen = false;
     std::string resources;
     std::string documents;
     uint32_t seed = 1;
-    std::string platform = "google";
+    std::string platform = config::kPlatform;
     bool device = false;
     std::string osVersion;
     pk::Insets safeInsets;
     pk::KeyStyle keys = pk::KeyStyle::phone;
     bool echoConsole = true;
+    bool openLinks = false;  // hand links to the desktop's browser and mail program
     bool renderEveryFrame = false;
 };
 

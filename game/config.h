@@ -18,8 +18,14 @@ inline constexpr const char* kGoogleDeveloperPage = "https://play.google.com/sto
 inline constexpr const char* kAmazonMakerSearch = "https://www.amazon.com/gp/mas/dl/android?s=Plinkaroo%20Kids";
 inline constexpr const char* kAppleArtistPage = "https://apps.apple.com/developer/id1200000000";
 
-// Build switches.
-inline constexpr const char* kPlatform = "google";
+// The game's own pages, where a desktop build sends grown-ups for more games and for rating.
+inline constexpr const char* kHomePage = "https://plinkaroo-kids.org/plinkaroo-3/";
+inline constexpr const char* kGamesPage = "https://plinkaroo-kids.org/games/";
+inline constexpr const char* kRatingPage = "https://plinkaroo-kids.org/plinkaroo-3/#rate";
+
+// Build switches. The platform is the build's tag: a store ("google", "apple", "amazon", "nabi",
+// "samsung") or "desktop"; --platform picks another for a run.
+inline constexpr const char* kPlatform = "desktop";
 inline constexpr bool kScreenshotMode = false;
 
 }  // namespace game::config

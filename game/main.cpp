@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,9 +22,11 @@
 #include "engine/audio/wav_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/script.h"
+#include "engine/native/single_instance.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
 #include "game/config.h"
+#include "game/windowSettings.h"
 
 namespace {
 
@@ -37,17 +41,35 @@ constexpr const char* kUsage =
     "  --seed N               seed of the random numbers\n"
     "  --stats FILE           write per-frame update and render milliseconds and peak memory as JSON\n"
     "  --audio-out FILE.wav   headless: write the mixed output of the run (16-bit stereo, 44.1 kHz)\n"
-    "  --platform NAME        google | apple | amazon | nabi | samsung\n"
+    "  --platform NAME        desktop (the default) | google | apple | amazon | nabi | samsung\n"
     "  --device               run as on a device rather than in the simulator\n"
     "  --os-version S         the platform's version string\n"
     "  --safe-insets T,L,B,R  safe-area insets in content units\n"
+    "  --fullscreen           open full screen (F11 switches)\n"
+    "  --windowed             open in a window\n"
+    "                         (otherwise as the window was when the game last closed)\n"
     "  --keys phone|desktop   how the back keys act (default: desktop in a window, phone headless)\n"
     "  --version              print the app name and version\n"
-    "  --help                 print this text\n";
+    "  --help                 print this text\n"
+    "\n"
+    "In the window:\n"
+    "  mouse                  a finger: click to tap, hold, drag\n"
+    "  Escape, Backspace      back one screen; on the menu, hold Escape for 1.5 s to quit\n"
+    "                         (with --keys phone: the phone's back key, two quick presses quit)\n"
+    "  F11                    full screen on and off\n"
+    "  hold Parents           the parents' area: volumes, mute, links and a page for grown-ups\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_DATA_HOME/plinkaroo/gamedata.json, else ~/.local/share/plinkaroo/gamedata.json\n"
+    "                         the saved record: how often the game started, music and effects\n"
+    "                         volume, mute (--documents DIR puts it in DIR)\n"
+    "  window.json beside it  the window's size, place and full screen at the last close\n";
 
 struct Args {
     game::AppOptions app;
     std::string keys;
+    std::optional<bool> fullscreen;
+    bool sizeGiven = false;
     std::string script, stats, audioOut;
     bool help = false, version = false;
     std::string error;
@@ -86,7 +108,10 @@ Args parse(int argc, char** argv) {
         else if (arg == "--device") a.app.device = true;
         else if (arg == "--os-version") a.app.osVersion = value(i);
         else if (arg == "--keys") a.keys = value(i);
+        else if (arg == "--fullscreen") a.fullscreen = true;
+        else if (arg == "--windowed") a.fullscreen = false;
         else if (arg == "--size") {
+            a.sizeGiven = true;
             const std::string v = value(i);
             if (std::sscanf(v.c_str(), "%dx%d", &a.app.width, &a.app.height) != 2 || a.app.width <= 0 || a.app.height <= 0)
                 a.error = "--size takes WxH";
@@ -99,7 +124,7 @@ Args parse(int argc, char** argv) {
         else if (arg == "--version") a.version = true;
         else a.error = "unknown option " + arg;
     }
-    static const char* kPlatforms[] = {"google", "apple", "amazon", "nabi", "samsung"};
+    static const char* kPlatforms[] = {"desktop", "google", "apple", "amazon", "nabi", "samsung"};
     if (a.error.empty() && !a.audioOut.empty() && !a.app.headless) a.error = "--audio-out needs --headless";
     if (a.error.empty() && std::find(std::begin(kPlatforms), std::end(kPlatforms), a.app.platform) == std::end(kPlatforms))
         a.error = "unknown platform " + a.app.platform;
@@ -186,6 +211,31 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(args.app.documents, ec);
     if (!args.app.headless) args.app.device = true;  // a desktop install runs like a device
+    args.app.openLinks = !args.app.headless;
+
+    // A window run: one game per user, in the window as it was left.
+    std::unique_ptr<pk::SingleInstance> single;
+    std::vector<std::string> startLines;
+    if (!args.app.headless) {
+        single = std::make_unique<pk::SingleInstance>(pk::userRuntimeFolder(), "plinkaroo");
+        switch (single->claim([] { pk::Runtime::postRaiseWindow(); })) {
+            case pk::SingleInstance::Claim::raisedOther:
+                std::printf("plinkaroo: the game is running already; its window was brought to the front\n");
+                return 0;
+            case pk::SingleInstance::Claim::unavailable: startLines.push_back("single game: " + single->problem()); break;
+            case pk::SingleInstance::Claim::first:
+                if (!single->problem().empty()) startLines.push_back("single game: " + single->problem());
+                break;
+        }
+        const game::windowSettings::Loaded window = game::windowSettings::load(args.app.documents);
+        if (!window.problem.empty()) startLines.push_back(window.problem);
+        if (!args.sizeGiven) {
+            args.app.width = window.placement.width;
+            args.app.height = window.placement.height;
+            args.app.windowPosition = window.placement.position;
+        }
+        args.app.fullscreen = args.fullscreen.value_or(window.placement.fullscreen);
+    }
     args.app.renderEveryFrame = !args.stats.empty();
 
     std::string scriptText;
@@ -201,6 +251,7 @@ int main(int argc, char** argv) {
     try {
         game::App app(args.app);
         pk::Runtime& rt = app.runtime();
+        for (const std::string& line : startLines) rt.console().log(line);
         std::vector<pk::Runtime::FrameTiming> timings;
         Milestones milestones;
         if (!args.stats.empty()) {
@@ -221,6 +272,8 @@ int main(int argc, char** argv) {
         }
         if (!args.app.headless) {
             rt.runWindowLoop();
+            if (!game::windowSettings::save(args.app.documents, rt.windowPlacement()))
+                std::fprintf(stderr, "plinkaroo: cannot write the window settings in %s\n", args.app.documents.c_str());
             return 0;
         }
         pk::WavWriter wav;

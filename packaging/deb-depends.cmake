@@ -1,7 +1,7 @@
 # CPack pre-build script: the .deb's Depends, from the shared libraries the staged game binary
 # links. CPack's own SHLIBDEPS runs `file` on every staged file, and the hundreds of resources
 # made that take seconds; only the binary links anything.
-set(binary ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/plinkaroo)
+set(binary ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/games/plinkaroo)
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps)
 file(REMOVE_RECURSE ${work})
 file(WRITE ${work}/debian/control "")

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/audio/mp3_decoder.h"
+#include "engine/core/platform.h"
 
 namespace pk {
 
@@ -146,7 +147,7 @@ std::vector<SoundId> Audio::loadSounds(const std::vector<std::string>& paths) {
             job.ok = decodeWholeMp3(paths[todo[k]], job.decoded, job.error);
         }
     };
-    const size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    const size_t workers = kThreads ? std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) : 1;
     std::vector<std::thread> threads;
     for (size_t w = 1; w < std::min(workers, todo.size()); ++w) threads.emplace_back(work);
     work();
@@ -160,6 +161,7 @@ std::vector<SoundId> Audio::loadSounds(const std::vector<std::string>& paths) {
 }
 
 void Audio::prefetchFolder(const std::string& folder) {
+    if constexpr (!kThreads) return;  // loadSounds decodes them when they are asked for
     auto tasks = std::make_shared<std::vector<std::packaged_task<Decode()>>>();
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#endif
 
 namespace pk {
 
@@ -38,6 +40,9 @@ AudioDevice::AudioDevice(bool headless, const std::function<void(const std::stri
 }
 
 bool AudioDevice::openLoopback() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the browser's OpenAL (over Web Audio) has no loopback device
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return false;
     const auto openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -68,6 +73,7 @@ bool AudioDevice::openLoopback() {
     }
     renderSamples_ = reinterpret_cast<RenderFunction>(render);
     return true;
+#endif
 }
 
 AudioDevice::~AudioDevice() {

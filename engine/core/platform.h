@@ -4,6 +4,14 @@
 
 namespace pk {
 
+// Whether work may go to library threads. A browser page without shared memory has one thread:
+// there the work is done when it is needed instead.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kThreads = false;
+#else
+inline constexpr bool kThreads = true;
+#endif
+
 struct Insets {
     float top = 0, left = 0, bottom = 0, right = 0;  // content units
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/anim/timers.h"
 #include "engine/anim/transitions.h"
@@ -41,6 +42,17 @@ SDL_Renderer* makeHeadlessRenderer(SDL_Window*& window, SDL_Surface*& surface) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
+// A remembered place is used only while some display still shows part of the window there.
+SDL_Point onSomeDisplay(const std::optional<SDL_Point>& position, int width, int height) {
+    const SDL_Point centred{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
+    if (!position) return centred;
+    const SDL_Rect window{position->x, position->y, width, height};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds{}, overlap{};
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap)) return *position;
+    }
+    return centred;
+}
 }  // namespace
 
 Runtime& Runtime::current() {
@@ -68,10 +80,12 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     if (options.headless) {
         sdlRenderer = makeHeadlessRenderer(window_, headlessSurface_);
     } else {
-        window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.pixelWidth, options.pixelHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const SDL_Point place = onSomeDisplay(options.windowPosition, options.pixelWidth, options.pixelHeight);
+        window_ = SDL_CreateWindow(options.windowTitle.c_str(), place.x, place.y, options.pixelWidth, options.pixelHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        windowed_ = {options.pixelWidth, options.pixelHeight, options.windowPosition, options.fullscreen};
         sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -172,6 +186,11 @@ void Runtime::step() {
 
     const Uint64 t0 = SDL_GetPerformanceCounter();
     input_->dispatch(now_, runGuarded);
+    for (std::string& address : links_.takeFailures()) failedLinks_.push_back(std::move(address));
+    for (const std::string& address : std::exchange(failedLinks_, {})) {
+        console_.log("open: nothing took " + address);
+        if (openFailureListener_) guard([&] { openFailureListener_(address); });
+    }
     runHooks(FramePhase::afterInput);
     guard([&] { audio_->update(dt); });
     guard([&] { timers_->update(now_); });
@@ -209,6 +228,7 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
         renderer_->useTarget(pixelWidth, pixelHeight);
     else
         renderer_->setScreenSize(pixelWidth, pixelHeight);
+    textures_->matchResolution();
     input_->fireResize([this](const std::function<void()>& fn) { guard(fn); });
     scenes_->resized();
 }
@@ -224,7 +244,11 @@ void Runtime::setHidden(bool hidden) {
 
 void Runtime::openURL(const std::string& address) {
     console_.log("open: " + address);
-    if (!options_.headless) SDL_OpenURL(address.c_str());
+    if (options_.openLinks && !links_.open(address)) failedLinks_.push_back(address);
+}
+
+void Runtime::setOpenFailureListener(std::function<void(const std::string&)> listener) {
+    openFailureListener_ = std::move(listener);
 }
 
 void Runtime::alert(const std::string& title, const std::string& text) {
@@ -276,6 +300,7 @@ std::string Runtime::dumpState() const {
                   {"alpha", o.alpha},
                   {"visible", o.visible},
                   {"bounds", {b.xMin, b.yMin, b.xMax, b.yMax}}};
+        if (const std::string lit = o.litText(); !lit.empty()) j["lit"] = lit;
         objects.push_back(std::move(j));
         if (auto* g = dynamic_cast<const Group*>(&o))
             for (const auto& c : g->children()) walk(*c, o.id());

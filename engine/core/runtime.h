@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -14,8 +15,10 @@
 
 #include "engine/core/console.h"
 #include "engine/core/files.h"
+#include "engine/core/link_opener.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
+#include "engine/input/fingers.h"
 
 namespace pk {
 
@@ -30,15 +33,27 @@ class SceneManager;
 class Input;
 class Audio;
 
+// A window run's window: its size and place when it is not full screen, and whether it is.
+struct WindowPlacement {
+    int width = 960, height = 640;
+    std::optional<SDL_Point> position;  // none: centred
+    bool fullscreen = false;
+};
+
 struct RuntimeOptions {
     bool headless = true;
-    int pixelWidth = 960, pixelHeight = 640;
+    int pixelWidth = 960, pixelHeight = 640;  // headless: the screen; window: its windowed size
+    std::optional<SDL_Point> windowPosition;  // window runs only; none or off every display: centred
+    bool fullscreen = false;                   // window runs only
     Folders folders;
     uint32_t seed = 1;
     PlatformFacts facts;
     std::string windowTitle = "Plinkaroo 3";
     bool echoConsole = true;
     bool renderEveryFrame = false;  // headless runs draw only for screenshots unless asked
+    // Addresses go to the desktop's browser or mail program (window runs); otherwise they are
+    // only written to the console.
+    bool openLinks = false;
 };
 
 // Phases of a frame that subsystems outside the core hook into.
@@ -65,6 +80,15 @@ public:
     bool headless() const { return options_.headless; }
     // Window run: frames paced by the real clock until the app asks to close.
     void runWindowLoop();
+    // The pieces of a window run for a platform that paces frames itself (a browser calls back
+    // once per display frame): queue the window's pending events; draw and show the frame.
+    void pumpWindowEvents();
+    void drawFrame() { render(); }
+    // The window's windowed size and place as last seen, and whether it fills the screen.
+    WindowPlacement windowPlacement() const;
+    // Safe from any thread: the window run brings its window to the front, restored if it was
+    // minimised (a second start of the game asks for this).
+    static void postRaiseWindow();
 
     Console& console() { return console_; }
     Random& random() { return random_; }
@@ -116,8 +140,10 @@ public:
     void setErrorListener(bool installed) { errorListener_ = installed; }
     void guard(const std::function<void()>& fn);
 
-    // Native services; in a headless run each writes one console line instead.
+    // Native services; each writes one console line, and in a headless run does nothing more.
     void openURL(const std::string& address);
+    // Told, at the start of a frame, of an address no browser or mail program took.
+    void setOpenFailureListener(std::function<void(const std::string& address)> listener);
     void alert(const std::string& title, const std::string& text);
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
@@ -139,13 +165,16 @@ public:
 
 private:
     void render();
-    void pumpWindowEvents();
+    void queueFinger(Uint32 type, const SDL_TouchFingerEvent& e);
+    void rememberWindowedPlacement();
+    void raiseWindow();
 
     RuntimeOptions options_;
     Console console_;
     Random random_;
     PlatformFacts facts_;
     SDL_Window* window_ = nullptr;
+    WindowPlacement windowed_;
     SDL_Surface* headlessSurface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<TextureCache> textures_;
@@ -158,6 +187,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
     std::unordered_map<std::type_index, std::any> services_;
+    Fingers fingers_;
 
     struct Hook {
         int id;
@@ -173,6 +203,9 @@ private:
     bool errorListener_ = false;
     bool closeRequested_ = false;
     bool hidden_ = false;
+    LinkOpener links_;
+    std::vector<std::string> failedLinks_;
+    std::function<void(const std::string&)> openFailureListener_;
     Runtime* previous_ = nullptr;
 };
 

@@ -124,6 +124,11 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             rt.advance(std::max(Runtime::kFrameMs, hold));
             rt.input().queueKey(name, false);
             rt.step();
+        } else if (cmd == "wheel") {
+            float x = 0, y = 0, lines = 0;
+            if (!(in >> x >> y >> lines)) return fail("wheel needs X Y LINES");
+            rt.input().queueWheel(x, y, lines);
+            rt.step();
         } else if (cmd == "shot") {
             std::string file;
             if (!(in >> file)) return fail("shot needs a file");

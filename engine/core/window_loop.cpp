@@ -1,5 +1,6 @@
-// The window run: real clock, mouse as one finger, Escape and Backspace as back keys, F11 for
-// full screen, and a resizable window whose scenes follow its size.
+// The window run: real clock, mouse as one finger and each finger of a touch screen its own
+// touch, Escape and Backspace as back keys, F11 for full screen, and a resizable window whose
+// scenes follow its size.
 #include <SDL.h>
 
 #include <cctype>
@@ -11,6 +12,9 @@
 namespace pk {
 
 namespace {
+
+// The user event that asks the window to come to the front.
+constexpr Sint32 kRaiseWindowCode = 0x7261;
 
 std::string keyName(SDL_Keycode key) {
     switch (key) {
@@ -39,24 +43,37 @@ void Runtime::pumpWindowEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: requestClose(); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: queueFinger(e.type, e.tfinger); break;
+            // The mouse events SDL makes from touches would touch a second time.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.button.x, e.button.y);
                     input_->queueTouch(1, TouchPhase::began, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK) {
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.motion.x, e.motion.y);
                     input_->queueTouch(1, TouchPhase::moved, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     const Point p = toContent(e.button.x, e.button.y);
                     input_->queueTouch(1, TouchPhase::ended, p.x, p.y);
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const Point p = toContent(mx, my);
+                // SDL counts a turn away from the user as up; the game counts lines down.
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input_->queueWheel(p.x, p.y, -e.wheel.preciseY * flip);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
@@ -76,8 +93,10 @@ void Runtime::pumpWindowEvents() {
                         int w = 0, h = 0;
                         SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
                         resize(w, h);
+                        rememberWindowedPlacement();
                         break;
                     }
+                    case SDL_WINDOWEVENT_MOVED: rememberWindowedPlacement(); break;
                     // Focus changes are left alone: a grown-up may look at another window
                     // while the song plays on beside it.
                     case SDL_WINDOWEVENT_SHOWN:
@@ -90,9 +109,50 @@ void Runtime::pumpWindowEvents() {
                     default: break;
                 }
                 break;
+            case SDL_USEREVENT:
+                if (e.user.code == kRaiseWindowCode) raiseWindow();
+                break;
             default: break;
         }
     }
+}
+
+void Runtime::rememberWindowedPlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    windowed_.fullscreen = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen, maximised or minimised is no size to come back to.
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    SDL_Point place{};
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    // A window is placed by its frame, so the frame's corner is kept: the window manager puts a
+    // new window's frame where asked, and the window's own corner would creep down by a title
+    // bar at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) place.x -= left, place.y -= top;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    windowed_.position = place;
+}
+
+WindowPlacement Runtime::windowPlacement() const {
+    WindowPlacement p = windowed_;
+    if (window_ && !options_.headless) p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return p;
+}
+
+void Runtime::postRaiseWindow() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    e.user.code = kRaiseWindowCode;
+    SDL_PushEvent(&e);
+}
+
+void Runtime::raiseWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        SDL_ShowWindow(window_);
+        SDL_RestoreWindow(window_);
+    }
+    SDL_RaiseWindow(window_);
 }
 
 void Runtime::runWindowLoop() {

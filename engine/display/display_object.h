@@ -85,9 +85,10 @@ public:
     virtual void setSize(float w, float h) {}
     // Tint of images and text, fill of shapes.
     virtual void setFillColor(const Color& c) {}
-    // What the state dump shows for "frame" and "text".
+    // What the state dump shows for "frame", "text" and (when not empty) "lit".
     virtual std::string frameName() const { return {}; }
     virtual std::string textValue() const { return {}; }
+    virtual std::string litText() const { return {}; }
 
     Affine localTransform() const;
     Affine contentTransform() const;  // local frame -> content units

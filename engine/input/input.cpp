@@ -41,9 +41,13 @@ bool collect(const Group& group, Point p, std::vector<std::shared_ptr<DisplayObj
 
 }  // namespace
 
-void Input::queueTouch(int id, TouchPhase phase, float x, float y) { queue_.push_back({false, id, phase, x, y, {}}); }
+void Input::queueTouch(int id, TouchPhase phase, float x, float y) { queue_.push_back({Kind::touch, id, phase, x, y, {}}); }
 
-void Input::queueKey(const std::string& name, bool down) { queue_.push_back({true, 0, TouchPhase::began, 0, 0, {name, down}}); }
+void Input::queueKey(const std::string& name, bool down) {
+    queue_.push_back({Kind::key, 0, TouchPhase::began, 0, 0, {name, down}});
+}
+
+void Input::queueWheel(float x, float y, float lines) { queue_.push_back({Kind::wheel, 0, TouchPhase::began, x, y, {}, lines}); }
 
 std::vector<std::shared_ptr<DisplayObject>> Input::hitObjects(Point p) const {
     std::vector<std::shared_ptr<DisplayObject>> out;
@@ -71,8 +75,18 @@ void Input::dispatch(double nowMs, const std::function<void(const std::function<
     while (!queue_.empty()) {
         const Queued q = queue_.front();
         queue_.pop_front();
-        if (!q.isKey) {
+        if (q.kind == Kind::touch) {
             deliverTouch(q, nowMs, guard);
+            continue;
+        }
+        if (q.kind == Kind::wheel) {
+            const WheelEvent wheel{q.x, q.y, q.lines};
+            bool scrolled = false;
+            const auto listeners = wheelListeners_;
+            for (const auto& l : listeners) {
+                guard([&] { scrolled = l.fn(wheel); });
+                if (scrolled) break;
+            }
             continue;
         }
         bool handled = false;
@@ -143,6 +157,15 @@ int Input::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
 
 void Input::removeKeyListener(int id) {
     std::erase_if(keyListeners_, [&](const auto& l) { return l.id == id; });
+}
+
+int Input::addWheelListener(std::function<bool(const WheelEvent&)> fn) {
+    wheelListeners_.push_back({nextId_, std::move(fn)});
+    return nextId_++;
+}
+
+void Input::removeWheelListener(int id) {
+    std::erase_if(wheelListeners_, [&](const auto& l) { return l.id == id; });
 }
 
 int Input::addTouchListener(TouchHandler fn) {

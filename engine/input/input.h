@@ -13,6 +13,12 @@
 
 namespace pk {
 
+// A turn of the mouse wheel over a content point; positive lines scroll down.
+struct WheelEvent {
+    float x = 0, y = 0;
+    float lines = 0;
+};
+
 struct KeyEvent {
     std::string name;  // "back" (a phone's), "escape", "backspace", "s", "j", …
     bool down = true;
@@ -24,6 +30,7 @@ public:
 
     void queueTouch(int id, TouchPhase phase, float x, float y);
     void queueKey(const std::string& name, bool down);
+    void queueWheel(float x, float y, float lines);
     // Delivers every queued event; `guard` runs each handler (so errors can be caught).
     void dispatch(double nowMs, const std::function<void(const std::function<void()>&)>& guard);
 
@@ -36,6 +43,9 @@ public:
     // A key listener returns true when it handled the key.
     int addKeyListener(std::function<bool(const KeyEvent&)> fn);
     void removeKeyListener(int id);
+    // A wheel listener returns true when it scrolled something.
+    int addWheelListener(std::function<bool(const WheelEvent&)> fn);
+    void removeWheelListener(int id);
     // Touches nothing claimed.
     int addTouchListener(TouchHandler fn);
     void removeTouchListener(int id);
@@ -51,12 +61,14 @@ public:
     std::vector<std::shared_ptr<DisplayObject>> hitObjects(Point p) const;
 
 private:
+    enum class Kind { touch, key, wheel };
     struct Queued {
-        bool isKey;
+        Kind kind;
         int id;
         TouchPhase phase;
         float x, y;
         KeyEvent key;
+        float lines = 0;
     };
     struct TouchState {
         float xStart, yStart;
@@ -75,6 +87,7 @@ private:
     std::map<int, TouchState> touches_;
     std::vector<Listener<std::function<bool(const KeyEvent&)>>> keyListeners_;
     std::vector<Listener<TouchHandler>> touchListeners_;
+    std::vector<Listener<std::function<bool(const WheelEvent&)>>> wheelListeners_;
     std::vector<Listener<std::function<void()>>> resizeListeners_;
     int nextId_ = 1;
     bool lastKeyHandled_ = false;

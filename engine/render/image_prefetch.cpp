@@ -2,6 +2,8 @@
 
 #include "engine/render/picture_file.h"
 
+#include "engine/core/platform.h"
+
 namespace pk {
 
 namespace {
@@ -27,6 +29,7 @@ DecodedImage decode(const std::string& file, Uint32 pixelFormat) {
 ImagePrefetch::~ImagePrefetch() { clear(); }
 
 void ImagePrefetch::start(const std::vector<std::string>& files, Uint32 pixelFormat) {
+    if constexpr (!kThreads) return;  // each image is decoded when it is first drawn
     for (const std::string& file : files)
         if (!jobs_.contains(file)) jobs_.emplace(file, std::async(std::launch::async, decode, file, pixelFormat));
 }

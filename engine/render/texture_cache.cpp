@@ -87,6 +87,31 @@ void TextureCache::prefetchFolder(const std::string& folder) {
     prefetch_.start(files, renderer_.uploadFormat());
 }
 
+int TextureCache::matchResolution() {
+    if (!renderer_.wantsHighResolution()) return 0;
+    releaseUnused();
+    int taken = 0;
+    for (auto& [path, texture] : textures_) {
+        if (texture->pixelScale != 1) continue;
+        const std::optional<std::string> hi = find(withSuffix(path, "@2x"), nullptr);
+        if (!hi || !fileExists(*hi)) continue;  // reported when first asked for at 2x
+        DecodedImage image = load(*hi);
+        if (!image.surface) continue;
+        const std::shared_ptr<Texture> sharp = renderer_.createTexture(image.surface, 2, path, std::move(image.coverage));
+        SDL_FreeSurface(image.surface);
+        if (!sharp) continue;
+        // The sizes in base pixels stay as they were; what was cut from the old texels is void.
+        std::swap(texture->sdl, sharp->sdl);
+        texture->pixelWidth = sharp->pixelWidth;
+        texture->pixelHeight = sharp->pixelHeight;
+        texture->pixelScale = 2;
+        texture->coverage = std::move(sharp->coverage);
+        texture->cuts.byRectangle.clear();
+        ++taken;
+    }
+    return taken;
+}
+
 void TextureCache::releaseUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1)

@@ -27,6 +27,10 @@ public:
     void dropPrefetched() { prefetch_.clear(); }
     // Drops every texture nobody holds any more.
     void releaseUnused();
+    // After the screen has grown past the scale that chooses "@2x" pictures: each picture in use
+    // that was taken at 1x is taken again from its twin, in place, so that everything showing it
+    // is drawn sharp at the same size. Returns how many were taken again.
+    int matchResolution();
     // A folder or file under the resources, as a path to open.
     std::string resolve(const std::string& path) const;
     size_t size() const { return textures_.size(); }

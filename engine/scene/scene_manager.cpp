@@ -68,6 +68,7 @@ void SceneManager::animate(const std::shared_ptr<Group>& view, double delay, dou
 
 void SceneManager::gotoScene(const std::string& name, const SceneOptions& options) {
     if (name == current_ && scene(name)) return;
+    if (readiness_ && !scene(name) && !readiness_(name, [this, name, options] { gotoScene(name, options); })) return;
     Scene* next = ensure(name, options.params, *scenesGroup_);
     if (!next) return;
     Scene* prev = scene(current_);
@@ -191,7 +192,10 @@ void SceneManager::removeScene(const std::string& name) {
 }
 
 void SceneManager::resized() {
-    for (auto& [name, scene] : scenes_) runtime_.guard([&] { scene->resize(); });
+    for (auto& entry : scenes_) {
+        auto& scene = entry.second;  // a lambda may not capture a structured binding before C++20's fix
+        runtime_.guard([&] { scene->resize(); });
+    }
 }
 
 void SceneManager::update(double nowMs) {

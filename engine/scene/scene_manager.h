@@ -57,6 +57,11 @@ public:
     bool knows(const std::string& name) const { return factories_.count(name) > 0; }
 
     void gotoScene(const std::string& name, const SceneOptions& options = {});
+    // Whether what a scene needs is at hand (a browser fetches each scene's resources when it is
+    // first wanted). While it is not, gotoScene keeps the screen as it is and leaves `retry` to
+    // be called once they have come. Without one every scene is ready.
+    using Readiness = std::function<bool(const std::string& name, std::function<void()> retry)>;
+    void setReadiness(Readiness readiness) { readiness_ = std::move(readiness); }
     void showOverlay(const std::string& name, const SceneOptions& options = {});
     void hideOverlay(SceneEffect effect = SceneEffect::none, double time = 0);
     // Destroys the scene and its view (deferred while one of its own handlers runs).
@@ -96,6 +101,7 @@ private:
     Runtime& runtime_;
     std::shared_ptr<Group> layer_, scenesGroup_, overlayGroup_;
     std::map<std::string, Factory> factories_;
+    Readiness readiness_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> dying_;
     std::vector<Effect> effects_;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/core/files.h"
 #include "engine/core/runtime.h"
 #include "engine/render/texture_cache.h"
@@ -97,7 +99,8 @@ void BitmapText::layout() {
                                                                             : charset_->descriptor().lineHeight / 4;
     float pen = 0;
     bool started = false;  // spacing goes between neighbours, not before the first
-    for (const char c : text_) {
+    for (int i = 0; i < static_cast<int>(text_.size()); ++i) {
+        const char c = text_[size_t(i)];
         const Glyph* g = c == ' ' ? nullptr : charset_->glyph(c);
         if (c != ' ' && !g) {
             charset_->reportUnknown(c);
@@ -111,10 +114,22 @@ void BitmapText::layout() {
         }
         const auto offset = s.yOffsets.find(c);
         const float dy = offset == s.yOffsets.end() ? 0 : offset->second;
-        letters_.push_back({g, pen + g->xoffset, g->yoffset + dy});
+        letters_.push_back({g, pen + g->xoffset, g->yoffset + dy, i});
         pen += g->xadvance;
     }
     lineWidth_ = std::max(0.0f, pen);
+}
+
+bool BitmapText::lit(const Letter& letter) const {
+    return emphasis_ && letter.charIndex >= emphasis_->firstChar &&
+           letter.charIndex < emphasis_->firstChar + emphasis_->charCount;
+}
+
+std::string BitmapText::litText() const {
+    if (!emphasis_) return {};
+    const int first = std::clamp(emphasis_->firstChar, 0, static_cast<int>(text_.size()));
+    const int count = std::clamp(emphasis_->charCount, 0, static_cast<int>(text_.size()) - first);
+    return text_.substr(size_t(first), size_t(count));
 }
 
 BitmapText::LetterLook BitmapText::letterLook(int index) const {
@@ -148,29 +163,37 @@ void BitmapText::draw(const DrawContext& ctx) const {
 
     std::vector<SDL_Vertex>& vertices = vertices_;
     std::vector<int>& indices = indices_;
-    vertices.clear();
-    indices.clear();
-    for (int i = 0; i < letterCount(); ++i) {
-        const LetterLook look = letterLook(i);
-        if (!look.shown || look.alpha <= 0) continue;
-        const Letter& l = letters_[size_t(i)];
-        const Glyph& g = *l.glyph;
-        // Each letter grows about its own centre.
-        const float cx = left + (l.x + g.width / 2) * s, cy = top + (l.y + g.height / 2) * s;
-        const float hw = g.width * s * look.scale / 2, hh = g.height * s * look.scale / 2;
-        const Point quad[4] = {{cx - hw, cy - hh}, {cx - hw, cy + hh}, {cx + hw, cy + hh}, {cx + hw, cy - hh}};
-        const float u0 = g.x * ps / tw, v0 = g.y * ps / th;
-        const float u1 = (g.x + g.width) * ps / tw, v1 = (g.y + g.height) * ps / th;
-        const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-        const SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a * look.alpha * ctx.alpha)};
-        const int base = static_cast<int>(vertices.size());
-        for (int k = 0; k < 4; ++k) {
-            const Point p = ctx.world.apply(quad[k]);
-            vertices.push_back(SDL_Vertex{{p.x, p.y}, c, {uv[k][0], uv[k][1]}});
+    // The line, then its lit letters once more with the glow added on top.
+    for (const bool glowPass : {false, true}) {
+        if (glowPass && !emphasis_) break;
+        vertices.clear();
+        indices.clear();
+        for (int i = 0; i < letterCount(); ++i) {
+            const LetterLook look = letterLook(i);
+            const Letter& l = letters_[size_t(i)];
+            const bool isLit = lit(l);
+            if (!look.shown || look.alpha <= 0 || (glowPass && !isLit)) continue;
+            const Glyph& g = *l.glyph;
+            // Each letter grows about its own centre.
+            const float grow = look.scale * (isLit ? emphasis_->scale : 1.0f);
+            const float cx = left + (l.x + g.width / 2) * s, cy = top + (l.y + g.height / 2) * s;
+            const float hw = g.width * s * grow / 2, hh = g.height * s * grow / 2;
+            const Point quad[4] = {{cx - hw, cy - hh}, {cx - hw, cy + hh}, {cx + hw, cy + hh}, {cx + hw, cy - hh}};
+            const float u0 = g.x * ps / tw, v0 = g.y * ps / th;
+            const float u1 = (g.x + g.width) * ps / tw, v1 = (g.y + g.height) * ps / th;
+            const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+            const Color& tint = glowPass ? emphasis_->glow : color;
+            const SDL_Color c{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a * look.alpha * ctx.alpha)};
+            const int base = static_cast<int>(vertices.size());
+            for (int k = 0; k < 4; ++k) {
+                const Point p = ctx.world.apply(quad[k]);
+                vertices.push_back(SDL_Vertex{{p.x, p.y}, c, {uv[k][0], uv[k][1]}});
+            }
+            for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
         }
-        for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        if (!vertices.empty())
+            ctx.renderer.drawGeometry(texture.get(), vertices, indices, glowPass ? BlendMode::add : blend);
     }
-    if (!vertices.empty()) ctx.renderer.drawGeometry(texture.get(), vertices, indices, blend);
 }
 
 std::shared_ptr<BitmapText> newBitmapText(Group* parent, const std::shared_ptr<Charset>& charset,

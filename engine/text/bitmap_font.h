@@ -69,6 +69,13 @@ struct OutEffect {
     bool hideAfter = true;   // letters stay hidden once their effect has run
 };
 
+// Part of a line drawn lit: a glow added over its letters, each grown about its own centre.
+struct Emphasis {
+    int firstChar = 0, charCount = 0;  // characters of the text, blanks counted
+    Color glow{1, 1, 1, 1};            // added on top of the letters, times its alpha
+    float scale = 1;
+};
+
 // A line of bitmap text, positioned by its bottom centre unless the anchor is changed.
 class BitmapText : public DisplayObject {
 public:
@@ -85,6 +92,11 @@ public:
     const std::string& text() const { return text_; }
     void setOutEffect(std::optional<OutEffect> effect);
     const std::optional<OutEffect>& outEffect() const { return effect_; }
+    // Kept until changed; a change of text does not move it.
+    void setEmphasis(std::optional<Emphasis> emphasis) { emphasis_ = emphasis; }
+    const std::optional<Emphasis>& emphasis() const { return emphasis_; }
+    // The characters lit, "" when none are.
+    std::string litText() const override;
 
     struct LetterLook {
         float scale = 1, alpha = 1;
@@ -103,8 +115,10 @@ protected:
 private:
     struct Letter {
         const Glyph* glyph;
-        float x, y;  // top-left in glyph pixels from the line's left edge and top
+        float x, y;     // top-left in glyph pixels from the line's left edge and top
+        int charIndex;  // where it stands in the text
     };
+    bool lit(const Letter& letter) const;
     void layout();
 
     std::shared_ptr<Charset> charset_;
@@ -113,6 +127,7 @@ private:
     float lineWidth_ = 0;  // glyph pixels
     std::optional<OutEffect> effect_;
     double effectStart_ = 0;
+    std::optional<Emphasis> emphasis_;
     mutable std::vector<SDL_Vertex> vertices_;  // reused from frame to frame
     mutable std::vector<int> indices_;
 };

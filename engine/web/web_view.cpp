@@ -16,6 +16,7 @@ namespace pk {
 namespace {
 constexpr float kTapSlop = 8;        // content units a finger may wander in a tap
 constexpr int kMaxTextureSide = 8192;  // what software and most GPU renderers accept
+constexpr float kLine = 40;            // content units a wheel notch or an arrow key scrolls
 
 // Whether bytes are UTF-8 text without NUL characters: a page file that is not is damaged.
 bool isText(const std::string& bytes) {
@@ -109,6 +110,20 @@ bool WebView::loadHTML(const std::string& html, const std::string& root, const s
 float WebView::pageHeight() const { return static_cast<float>(painter_->pageHeight()); }
 
 void WebView::scrollTo(float y) { scrollY_ = std::clamp(y, 0.0f, std::max(0.0f, pageHeight() - height_)); }
+
+void WebView::scrollByWheel(float lines) { scrollTo(scrollY_ + lines * kLine); }
+
+bool WebView::scrollByKey(const std::string& key) {
+    const float page = std::max(kLine, height_ - kLine);
+    if (key == "down") scrollTo(scrollY_ + kLine);
+    else if (key == "up") scrollTo(scrollY_ - kLine);
+    else if (key == "pagedown" || key == "space") scrollTo(scrollY_ + page);
+    else if (key == "pageup") scrollTo(scrollY_ - page);
+    else if (key == "home") scrollTo(0);
+    else if (key == "end") scrollTo(pageHeight());
+    else return false;
+    return true;
+}
 
 bool WebView::tapAt(Point content) {
     const Point local = contentToLocal(content);

@@ -28,6 +28,11 @@ public:
     float pageHeight() const;
     float scrollY() const { return scrollY_; }
     void scrollTo(float y);
+    // As a browser scrolls a page: the wheel by lines (positive down); the keys "up" and "down" by
+    // a line, "pageup", "pagedown" and "space" by a view less a line, "home" and "end" to the ends.
+    void scrollByWheel(float lines);
+    // False, and nothing moves, for any other key.
+    bool scrollByKey(const std::string& key);
 
     // A tap at a content point: opens the link there, if any. True when a link was opened.
     bool tapAt(Point content);

@@ -17,6 +17,12 @@ using Table = std::vector<Line>;
 
 inline constexpr const char* kCharset = "FONT1";
 
+// While a song plays on the track channel, the word being sung is lit on the line (a glow and a
+// small swell of its letters), following the word times the generator writes beside each track
+// ("<track>.words.json"). This is the one switch for it.
+inline constexpr bool kLightSungWord = true;
+inline constexpr int kTrackChannel = 1;
+
 // Registers "FONT1" at scale 1, makes the text line in `parent` (the stage when null) at the
 // middle of the visible bottom edge, and empties the pending timers.
 void init(pk::Group* parent = nullptr);
@@ -35,5 +41,9 @@ std::shared_ptr<pk::BitmapText> musicText();
 
 // "hello, world" -> "HELLO, WORLD": ASCII letters only.
 std::string toCapitals(const std::string& text);
+
+// Whether a sung word (as the word times spell it) is, or is part of, a word of the line in
+// capitals: "bed" in "BED!", "wards" in "BACKWARDS,", "ay" (the letter's name) in "ABC'S".
+bool sungIn(const std::string& sung, const std::string& shown);
 
 }  // namespace game::lyrics

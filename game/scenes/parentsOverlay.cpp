@@ -48,13 +48,30 @@ constexpr LinkButton kLinks[] = {
     {"contactUs", "mail", "Contact Us", 220},
 };
 
-// The maker's catalogue in the store of the build.
-std::string catalogueAddress(const std::string& platform) {
-    if (platform == "google") return config::kGoogleDeveloperPage;
-    if (platform == "amazon") return config::kAmazonMakerSearch;
-    if (platform == "apple") return config::kAppleArtistPage;
-    return "";
+// What the parents' area offers on each build: its page, where "More Games" leads (the maker's
+// catalogue in the build's store) and where "Rate Game" does (none: the store's rating popup).
+// A desktop has no store: both lead to the game's own pages.
+struct BuildLinks {
+    const char* platform;
+    const char* page;
+    const char* moreGames;
+    const char* ratingPage;
+};
+constexpr BuildLinks kBuildLinks[] = {
+    {"google", "html/google.html", config::kGoogleDeveloperPage, nullptr},
+    {"amazon", "html/amazon.html", config::kAmazonMakerSearch, nullptr},
+    {"apple", "html/apple.html", config::kAppleArtistPage, nullptr},
+    {"desktop", "html/desktop.html", config::kGamesPage, config::kRatingPage},
+};
+
+const BuildLinks* buildLinks(const std::string& platform) {
+    for (const BuildLinks& links : kBuildLinks)
+        if (platform == links.platform) return &links;
+    return nullptr;
 }
+
+// How long the word that nothing opened a link stays, unless tapped away.
+constexpr double kNoticeMs = 8000;
 
 void playPress() { rt().audio().play(shared().buttonPressSound); }
 
@@ -74,13 +91,14 @@ public:
         panel_->setScale(0.73f);
         loadButtons();
         loadVolumeControls();
-        const std::string page = "html/" + g.platform + ".html";
-        if (g.platform == "apple" || g.platform == "google" || g.platform == "amazon") {
+        if (const BuildLinks* links = buildLinks(g.platform)) {
             webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 45, 600, 320);
             webView_->name = "webView";
-            webView_->loadPage(page);
+            webView_->loadPage(links->page);
         }
     }
+
+    ~ParentsOverlay() override { stopListening(); }
 
     void resize() override { shade_->setSize(globals().physicalWidth, globals().physicalHeight); }
 
@@ -89,15 +107,28 @@ public:
         addTouch(shade_, [] { closeOverlay(); });
         addTouch(panel_, [] {});
         if (AndroidBackKey* key = shared().androidBackKeyHandler) key->setCallback([] { closeOverlay(); });
+        // The page scrolls by the wheel and the keys as well as by dragging.
+        pk::Input& input = rt().input();
+        keyListener_ = input.addKeyListener([this](const pk::KeyEvent& e) {
+            return e.down && webView_ && webView_->scrollByKey(e.name);
+        });
+        wheelListener_ = input.addWheelListener([this](const pk::WheelEvent& e) {
+            if (!webView_) return false;
+            webView_->scrollByWheel(e.lines);
+            return true;
+        });
+        rt().setOpenFailureListener([this](const std::string& address) { showNothingOpened(address); });
     }
 
     void hide(pk::ScenePhase phase) override {
         if (phase == pk::ScenePhase::will) {
+            stopListening();
+            if (notice_) notice_->removeSelf();
             if (webView_) webView_->removeSelf();
             webView_.reset();
             // Nothing on the fading panel answers any more: a link tapped on the way out would
-            // open a page after the parent had closed the area.
-            for (const auto& child : view().children()) child->onTouch = nullptr;
+            // open a page after the parent had closed the area, a slider would set a volume.
+            silence(view());
             return;
         }
         menuScene::overlayEnded();
@@ -181,6 +212,51 @@ private:
         effects_->setDimmed(muted);
     }
 
+    static void silence(pk::Group& group) {
+        for (const auto& child : group.children()) {
+            child->onTouch = nullptr;
+            if (auto* inner = dynamic_cast<pk::Group*>(child.get())) silence(*inner);
+        }
+    }
+
+    void stopListening() {
+        pk::Input& input = rt().input();
+        input.removeKeyListener(keyListener_);
+        input.removeWheelListener(wheelListener_);
+        keyListener_ = wheelListener_ = 0;
+        rt().setOpenFailureListener(nullptr);
+        rt().timers().cancel(noticeTimer_);
+    }
+
+    // Said to the grown-up over the page when no browser or mail program took a link, with the
+    // address to use by hand. A tap on it, or a while, takes it away.
+    void showNothingOpened(const std::string& address) {
+        const Globals& g = globals();
+        if (notice_) notice_->removeSelf();
+        rt().timers().cancel(noticeTimer_);
+        const bool mail = address.rfind("mailto:", 0) == 0;
+        const std::string headline = mail ? "No e-mail program opened the message." : "No web browser opened the page.";
+        const std::string where = mail ? std::string("Please write to ") + config::kSupportEmail
+                                       : "Please visit " + address.substr(0, address.find('#'));
+        notice_ = pk::newGroup(&view());
+        notice_->name = "nothingOpened";
+        auto card = pk::newRoundedRect(notice_.get(), g.halfW, g.halfH + 45, 560, 110, 18);
+        card->setFillColor(pk::Color::rgb255(255, 250, 240));
+        card->strokeColor = pk::Color::rgb255(42, 35, 80);
+        card->strokeWidth = 4;
+        auto line = pk::newText(notice_.get(), headline, g.halfW, g.halfH + 22, "Cartoon", 26);
+        line->setFillColor(pk::Color::rgb255(210, 69, 47));
+        auto hint = pk::newText(notice_.get(), where, g.halfW, g.halfH + 66, "system", 18);
+        hint->setFillColor(kCaptionBlue);
+        addTouch(card, [this] { dismissNotice(); });
+        noticeTimer_ = rt().timers().after(kNoticeMs, [this] { dismissNotice(); });
+    }
+
+    void dismissNotice() {
+        if (notice_) notice_->removeSelf();
+        notice_.reset();
+    }
+
     // The touch that begins on the object runs its action when it ends, wherever the finger is.
     static void addTouch(const std::shared_ptr<pk::DisplayObject>& object, std::function<void()> action) {
         std::weak_ptr<pk::DisplayObject> weak = object;
@@ -203,8 +279,11 @@ private:
         playPress();
         const Globals& g = globals();
         pk::Runtime& r = rt();
+        const BuildLinks* links = buildLinks(g.platform);
         if (name == "moreGames") {
-            pk::showStorePage(r, catalogueAddress(g.platform));
+            pk::showStorePage(r, links ? links->moreGames : "");
+        } else if (name == "rateGame" && links && links->ratingPage) {
+            pk::showStorePage(r, links->ratingPage);
         } else if (name == "rateGame") {
             const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId}, g.rateOptions.supportedAndroidStores};
             pk::showRatingPopup(r, g.platform, options);
@@ -220,6 +299,9 @@ private:
     std::shared_ptr<gui::Button> closeButton_;
     std::shared_ptr<Slider> music_, effects_;
     std::shared_ptr<pk::Image> mute_;
+    std::shared_ptr<pk::Group> notice_;
+    pk::TimerHandle noticeTimer_;
+    int keyListener_ = 0, wheelListener_ = 0;
     std::shared_ptr<pk::WebView> webView_;
 };
 

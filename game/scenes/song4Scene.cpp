@@ -226,10 +226,18 @@ void Song4Scene::moveLettersOffscreen() {
 void Song4Scene::moveLettersOnScreen() {
     int k = 1;
     for (auto& [l, t] : letters) {
-        const pk::Point home = positions1[size_t(t->id - 1)];
+        const size_t home = size_t(t->id - 1);
         const double start = k * 100.0;
-        rt().transitions().to(t, {.x = home.x}, {.time = double(random(500, 1200)), .delay = start, .ease = pk::Ease::outExpo});
-        rt().transitions().to(t, {.y = home.y}, {.time = double(random(500, 1200)), .delay = start, .ease = pk::Ease::outExpo});
+        // Landing, a tile takes its place as it is now: the screen may have changed size meanwhile.
+        std::weak_ptr<LetterTile> weak = t;
+        rt().transitions().to(t, {.x = positions1[home].x}, {.time = double(random(500, 1200)), .delay = start, .ease = pk::Ease::outExpo,
+                                                             .onComplete = [this, weak, home] {
+                                                                 if (const auto t = weak.lock()) t->x = positions1[home].x;
+                                                             }});
+        rt().transitions().to(t, {.y = positions1[home].y}, {.time = double(random(500, 1200)), .delay = start, .ease = pk::Ease::outExpo,
+                                                             .onComplete = [this, weak, home] {
+                                                                 if (const auto t = weak.lock()) t->y = positions1[home].y;
+                                                             }});
         ++k;
     }
     stopTimers.push_back(rt().timers().after(3500, [this] { explode(); }));
@@ -263,20 +271,23 @@ void Song4Scene::popVerse(const std::array<std::string, kTiles>& order, bool rev
         t->toFront();
         t->removeTouch();
 
-        const int place = reversePlaces ? kTiles + 1 - t->id : t->id;
-        const pk::Point target = positions1[size_t(place - 1)];
+        const size_t place = size_t(reversePlaces ? kTiles + 1 - t->id : t->id) - 1;
         const float rest = letterScale;
         std::weak_ptr<LetterTile> weak = t;
-        stopTimers.push_back(rt().timers().after(since(delay, i + 1), [weak, target, rest, objects] {
+        // The place is read when the tile sets off and again when it lands: the screen may have
+        // changed size meanwhile.
+        stopTimers.push_back(rt().timers().after(since(delay, i + 1), [this, weak, place, rest, objects] {
             const auto t = weak.lock();
             if (!t) return;
-            rt().transitions().to(t, {.xScale = 2, .yScale = 2, .alpha = 1}, {.time = 100, .onComplete = [weak, target, rest, objects] {
+            rt().transitions().to(t, {.xScale = 2, .yScale = 2, .alpha = 1}, {.time = 100, .onComplete = [this, weak, place, rest, objects] {
                 const auto t = weak.lock();
                 if (!t) return;
+                const pk::Point target = positions1[place];
                 rt().transitions().to(t, {.x = target.x, .y = target.y, .xScale = rest, .yScale = rest},
-                                      {.time = 500, .delay = 250, .ease = pk::Ease::outExpo, .onComplete = [weak, objects] {
+                                      {.time = 500, .delay = 250, .ease = pk::Ease::outExpo, .onComplete = [this, weak, place, objects] {
                                            const auto t = weak.lock();
                                            if (!t) return;
+                                           t->setPosition(positions1[place].x, positions1[place].y);
                                            if (!objects) t->doWiggle();
                                            t->addTouch();
                                        }});

@@ -265,7 +265,9 @@ void BusWorld::peopleStep(int step) {
         return pk::Point{rest.x + side * (mirrored ? -offset.x : offset.x), rest.y + side * offset.y};
     };
 
-    pk::TweenOptions o = timed(random(200, 300), pk::Ease::linear, odd ? random(0, 80) : random(50, 150));
+    // Draws in a fixed order (arguments have none, and compilers differ): the delay, then the time.
+    const int delay = odd ? random(0, 80) : random(50, 150);
+    pk::TweenOptions o = timed(random(200, 300), pk::Ease::linear, delay);
     o.onComplete = [this, step] {
         if (step < peopleSteps_) return peopleStep(step + 1);
         clearMark("people");
@@ -285,8 +287,8 @@ void BusWorld::peopleStep(int step) {
             peopleJoined_.push_back(f);
         }
         if (!f->upAndDown || (odd && !joins)) continue;
-        to(f->group, moved(target(f->seat, f->offset, f->mirrored)),
-           timed(random(200, 300), pk::Ease::linear, joins ? random(0, 50) : random(50, 150)));
+        const int delay = joins ? random(0, 50) : random(50, 150);  // drawn first, as above
+        to(f->group, moved(target(f->seat, f->offset, f->mirrored)), timed(random(200, 300), pk::Ease::linear, delay));
     }
 }
 
@@ -489,11 +491,11 @@ void BusWorld::nextStep(const std::string& key, const std::shared_ptr<Run>& run,
 void BusWorld::doBounce(Figure& figure, float xStep, float yStep) {
     figure.bouncing = true;
     const auto hop = std::make_shared<std::function<void()>>();
-    *hop = [this, &figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
+    *hop = [&figure, xStep, yStep, weak = std::weak_ptr<std::function<void()>>(hop)] {
         auto self = weak.lock();
         if (!self || !figure.bouncing) return;
         const pk::Point up{figure.seat.x + xStep, figure.seat.y + yStep + random(-2, 2)};
-        figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [this, &figure, self] {
+        figure.bounceTrans = to(figure.group, moved(up), then(timed(300), [&figure, self] {
                                     figure.bounceTrans = to(figure.group, moved(figure.seat), then(timed(300), [self] { (*self)(); }));
                                 }));
     };
@@ -583,7 +585,7 @@ void BusWorld::inflate(Wheel& wheel) {
     const float target = std::min(wheel.image->xScale + 0.15f, 2.2f);
     rt().transitions().cancel(wheel.grow);
     rt().transitions().cancel(wheel.shrink);
-    wheel.grow = to(wheel.image, scaled(target), then(timed(100), [this, &wheel] {
+    wheel.grow = to(wheel.image, scaled(target), then(timed(100), [&wheel] {
                         wheel.tapped = false;
                         wheel.shrink = to(wheel.image, scaled(1), timed((wheel.image->xScale - 1) * 5000));
                     }));

@@ -321,8 +321,9 @@ void Garden::dropRain(const std::string& frame, float alpha, bool windy, int dri
     const Globals& g = globals();
     auto drop = pk::newImage(layers_[7].get(), sheet_, frame);
     drop->name = "raindrop";
-    drop->setPosition(static_cast<float>(random(static_cast<int>(g.leftX), static_cast<int>(g.rightX))),
-                      g.topY - static_cast<float>(random(25, 100)));
+    // Drawn in a fixed order (arguments have none, and compilers differ): the height, then across.
+    const float above = static_cast<float>(random(25, 100));
+    drop->setPosition(static_cast<float>(random(static_cast<int>(g.leftX), static_cast<int>(g.rightX))), g.topY - above);
     drop->alpha = alpha;
     pk::Transitions& tr = rt().transitions();
     std::weak_ptr<pk::Image> weak = drop;

@@ -57,6 +57,22 @@ void Toys::layoutWalls() {
     }
     walls_.clear();
     if (wallLayer_) makeWalls(*wallLayer_);
+    // A toy the new walls or floor would cut into is moved inside them, at rest; deep in a wall
+    // the physics would push it out on the far side, off the screen.
+    const Globals& g = globals();
+    const float floorTop = g.bottomY - kFloorLift;
+    for (Toy& toy : toys_) {
+        const pk::Bounds b = toy.image->contentBounds();
+        float dx = 0, dy = 0;
+        if (b.yMax > floorTop) dy = floorTop - b.yMax;
+        if (b.xMin < g.leftX) dx = g.leftX - b.xMin;
+        else if (b.xMax > g.rightX) dx = g.rightX - b.xMax;
+        if (dx == 0 && dy == 0) continue;
+        toy.image->x += dx;  // the toys' layer is not scaled
+        toy.image->y += dy;
+        toy.body->setLinearVelocity(0, 0);
+        toy.body->setAngularVelocity(0);
+    }
 }
 
 void Toys::makeWalls(pk::Group& layer) {
@@ -148,8 +164,9 @@ void Toys::toyTap(Toy& toy, const pk::TouchEvent& e) {
     toy.particle->start();
     if (toy.body) {
         const float mass = toy.body->mass();
-        toy.body->applyLinearImpulse(static_cast<float>(random(-40, 40)) * mass,
-                                     -static_cast<float>(random(50, 100)) * mass, toy.image->x, toy.image->y);
+        // Drawn in a fixed order (arguments have none, and compilers differ): up, then across.
+        const float up = static_cast<float>(random(50, 100));
+        toy.body->applyLinearImpulse(static_cast<float>(random(-40, 40)) * mass, -up * mass, toy.image->x, toy.image->y);
     }
 }
 

@@ -125,6 +125,8 @@ TEST(SungWords, AWordComesOutTheSameWhateverWasSungBeforeIt) {
     EXPECT_GT(assetgen::singWord("slt", {"zebra crossing", 220, 1.2}).samples.size(), 1000u);
     EXPECT_TRUE(assetgen::singWord("slt", bee).samples == first);
     EXPECT_THROW(assetgen::singWord("no such voice", bee), std::runtime_error);
+    EXPECT_GT(assetgen::singWord("slt", {"aitch", 392, 0.6}).samples.size(), 1000u) << "respelt: said alone it has no vowel";
+    EXPECT_THROW(assetgen::singWord("slt", {"Aitch", 392, 0.6}), std::runtime_error) << "no vowel to hold the note";
 }
 
 TEST(NoteLists, ParseRestsChordsAndRepeats) {

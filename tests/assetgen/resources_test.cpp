@@ -281,6 +281,7 @@ TEST_F(Sounds, TheMeterAgreesWithFfmpegsOnTheMusic) {
         ASSERT_FALSE(std::isnan(lufs)) << "ffmpeg gave no reading (scripts/install-deps installs it)";
         EXPECT_NEAR(assetgen::integratedLoudness(asAudio(d)), lufs, 0.2);
         EXPECT_NEAR(assetgen::truePeakDb(asAudio(d)), peak, 0.3);
+        EXPECT_LE(peak, -1.5) << "over the ceiling by the other meter";
     }
 }
 

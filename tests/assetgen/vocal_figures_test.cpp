@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "music.h"
+#include "voice.h"
 
 namespace {
 
@@ -266,4 +267,43 @@ TEST(SungVoice, EveryRecipeIsSungInTuneLegatoOnTimeWithFormantsInPlace) {
     EXPECT_GE(share(all.heldSteady, all.heldNotes), 80.0);
     EXPECT_LT(all.formantCorrelation(), 0.5) << "the formants follow the pitch";
     EXPECT_EQ(all.onTime, all.words) << "worst onset " << all.worstOnset * 1000 << " ms from its written time: " << all.worstWord;
+}
+
+// The same words sung up the range: their envelope stays where it is (resampling would carry it
+// up by the pitch's ratio, two octaves across this sweep).
+TEST(SungVoice, TheSameWordKeepsItsFormantsAcrossTwoOctaves) {
+    const double pitches[] = {196, 262, 330, 392, 523, 659, 784};
+    std::vector<double> pitch, position;
+    for (const char* text : {"round", "star", "go", "bee", "hello"}) {
+        std::vector<double> mine;
+        for (const double hz : pitches) {
+            const std::vector<float> sung = assetgen::singWord("slt", {text, hz, 1.0}).samples;
+            double sum = 0;
+            int read = 0;
+            for (const double t : {0.4, 0.5, 0.6}) {
+                if (const auto p = pitchAt(sung, t, hz, 0.001f)) {
+                    if (const double e = envelopePosition(sung, t, *p); e > 0) sum += e, ++read;
+                }
+            }
+            ASSERT_GT(read, 0) << text << " at " << hz << " Hz is not voiced in its middle";
+            mine.push_back(sum / read);
+        }
+        // Two octaves apart, the envelope moves by less than a quarter (resampling: by four times);
+        // between, no note strays by more than a third (sparse harmonics read the envelope roughly).
+        EXPECT_LT(std::fabs(mine.back() - mine.front()), std::log2(1.25)) << text;
+        std::vector<double> sorted = mine;
+        std::sort(sorted.begin(), sorted.end());
+        const double middle = sorted[sorted.size() / 2];
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_LT(std::fabs(mine[i] - middle), std::log2(1.35)) << text << " at " << pitches[i] << " Hz";
+            pitch.push_back(std::log2(pitches[i]));
+            position.push_back(mine[i] - middle);
+        }
+        std::printf("%-6s envelope at 196..784 Hz:", text);
+        for (const double m : mine) std::printf(" %4.0f", std::exp2(m));
+        std::printf(" Hz\n");
+    }
+    const double r = correlation(pitch, position);
+    std::printf("pitch against envelope position over the sweep: r %+.2f\n", r);
+    EXPECT_LT(r, 0.5);
 }

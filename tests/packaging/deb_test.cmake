@@ -1,6 +1,7 @@
 # Builds the .deb, unpacks it into a scratch root and checks it as a user's machine would see it:
-# what it depends on, where its files land, that the desktop files validate, and that the unpacked
-# binary, started from another folder with no options, finds its resources and its record folder.
+# what it depends on, where its files land, that lintian finds no error, that the desktop files
+# validate, and that the unpacked binary, started from another folder with no options, finds its
+# resources and its record folder.
 # cmake -D CPACK=… -D BUILD_DIR=… -D SOURCE_DIR=… -D WORK_DIR=… -P deb_test.cmake
 
 set(APP_ID org.plinkaroo.three)
@@ -35,7 +36,7 @@ function(png_size path out)
   set(${out} "${w}x${h}" PARENT_SCOPE)
 endfunction()
 
-foreach(tool dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli)
+foreach(tool dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
     message(FATAL_ERROR "${tool} is not installed (scripts/install-deps installs it)")
@@ -66,12 +67,36 @@ foreach(package ${RUNTIME_PACKAGES})
 endforeach()
 run(out dpkg-deb -x ${debs} ${root})
 
-# Files: the binary, the resources with their fonts, the desktop files and every icon size.
+# Debian's own checks: no errors (warnings and notes are shown when there are errors).
+execute_process(COMMAND lintian --fail-on error ${debs} RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lintian found errors:\n${report}${err}")
+endif()
+
+# Files: the game where Debian keeps games, the resources with their fonts, the desktop files,
+# every icon size and the scalable one, the manual page, the licences and the changelog.
 set(share ${root}/usr/share)
-expect_file(${root}/usr/bin/plinkaroo)
+expect_file(${root}/usr/games/plinkaroo)
+foreach(doc man/man6/plinkaroo.6.gz doc/plinkaroo/copyright doc/plinkaroo/changelog.gz)
+  expect_file(${share}/${doc})
+endforeach()
+file(READ ${share}/doc/plinkaroo/copyright copyright)
+foreach(line "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+             "Files: usr/share/plinkaroo/resources/fonts/Cartoon.otf" "License: OFL-1.1" "License: bitstream-vera")
+  string(FIND "${copyright}" "${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "copyright lacks the line ${line}")
+  endif()
+endforeach()
+set(svg ${share}/icons/hicolor/scalable/apps/${APP_ID}.svg)
+expect_file(${svg})
+file(READ ${svg} head LIMIT 200)
+if(NOT head MATCHES "<svg")
+  message(FATAL_ERROR "${svg} is not an SVG picture")
+endif()
 expect_file(${share}/plinkaroo/resources/fonts/Cartoon.otf)
 expect_file(${share}/plinkaroo/resources/menu/images/menu.json)
-foreach(unwanted .assetgen-stamps icons)
+foreach(unwanted .assetgen-stamps icons sample)
   if(EXISTS ${share}/plinkaroo/resources/${unwanted})
     message(FATAL_ERROR "${unwanted} should not be installed with the resources")
   endif()
@@ -100,8 +125,9 @@ foreach(pixels ${ICON_PIXELS})
   endif()
 endforeach()
 
-# Command line: the version, and a help text that names every option the parser knows.
-set(binary ${root}/usr/bin/plinkaroo)
+# Command line: the version, and a help text and a manual page that name every option the parser
+# knows, the keys and where the record lives.
+set(binary ${root}/usr/games/plinkaroo)
 run(version ${binary} --version)
 if(NOT version STREQUAL "Plinkaroo 3 2.6\n")
   message(FATAL_ERROR "--version printed \"${version}\"")
@@ -113,11 +139,23 @@ list(LENGTH options count)
 if(count LESS 10)
   message(FATAL_ERROR "found only ${count} options in game/main.cpp; has its parser changed shape?")
 endif()
+file(READ ${SOURCE_DIR}/packaging/plinkaroo.6 manual)
+string(REPLACE "\\-" "-" manual "${manual}")
 foreach(option ${options})
   string(REPLACE "\"" "" option ${option})
   string(FIND "${help}" "  ${option} " at)
   if(at EQUAL -1)
     message(FATAL_ERROR "--help does not list ${option}")
+  endif()
+  string(FIND "${manual}" "${option}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page does not list ${option}")
+  endif()
+endforeach()
+foreach(word Escape F11 gamedata.json)
+  string(FIND "${help}" "${word}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "--help does not mention ${word}")
   endif()
 endforeach()
 

@@ -34,6 +34,7 @@ TestApp::TestApp(const TestAppOptions& o) {
     a.safeInsets = o.safeInsets;
     a.keys = o.keys;
     a.echoConsole = false;
+    a.openLinks = o.openLinks;
     app_ = std::make_unique<game::App>(a);
 }
 

@@ -25,6 +25,7 @@ struct TestAppOptions {
     pk::KeyStyle keys = pk::KeyStyle::phone;
     std::string documents;  // empty: a fresh temporary folder
     std::string resources;  // empty: the build's resources
+    bool openLinks = false;  // hand links to the opener program on PATH, as a window run does
 };
 
 class TestApp {

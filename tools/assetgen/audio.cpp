@@ -189,8 +189,11 @@ Audio decodeMp3(const std::string& bytes) {
 }
 
 std::string encodeAtLoudness(Audio audio, double targetLufs, int kbps) {
+    // A fifth of a dB to spare, for meters that oversample otherwise (ffmpeg's reads up to that
+    // much higher on thunder).
+    const double ceiling = kTruePeakCeilingDbtp - 0.2;
     // The encoder's peaks rise about half a dB over the source's: start below the ceiling.
-    double sampleCeiling = kTruePeakCeilingDbtp - 1.0;
+    double sampleCeiling = ceiling - 0.8;
     double aim = targetLufs;
     std::string mp3;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -201,13 +204,13 @@ std::string encodeAtLoudness(Audio audio, double targetLufs, int kbps) {
         const double lufs = integratedLoudness(decoded), peak = truePeakDb(decoded);
         if (lufs < -150.0) return mp3;  // silence stays silence
         const bool loudEnough = std::fabs(lufs - targetLufs) <= kLoudnessToleranceLu;
-        if (loudEnough && peak <= kTruePeakCeilingDbtp) return mp3;
+        if (loudEnough && peak <= ceiling) return mp3;
         aim += targetLufs - lufs;
-        if (peak > kTruePeakCeilingDbtp) sampleCeiling -= peak - kTruePeakCeilingDbtp + 0.2;
+        if (peak > ceiling) sampleCeiling -= peak - ceiling + 0.2;
     }
     // Still over after every correction: quieter is better than clipping on a small speaker.
     Audio decoded = decodeMp3(mp3);
-    const double over = truePeakDb(decoded) - kTruePeakCeilingDbtp;
+    const double over = truePeakDb(decoded) - ceiling;
     if (over <= 0) return mp3;
     Audio quieter = audio;
     normalize(quieter, aim - over - 0.2, sampleCeiling);

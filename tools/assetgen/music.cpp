@@ -334,8 +334,10 @@ Vocal renderVocal(const fs::path& trackFile) {
         }
         const std::size_t beat = static_cast<std::size_t>(std::llround(placed.start * kSampleRate));
         const std::size_t first = beat - std::min(beat, sung.lead);
-        // A word on the track's very first moment loses what it would have sung before it.
-        const std::size_t cut = std::min(sung.lead - (beat - first), sung.samples.size());
+        // A word on the track's very first moment has no room before it: it keeps the last 25 ms of
+        // its lead-in (the consonant still heard, the attack on time) and loses the rest.
+        const std::size_t room = beat - first + static_cast<std::size_t>(0.025 * kSampleRate);
+        const std::size_t cut = std::min(sung.lead > room ? sung.lead - room : 0, sung.samples.size());
         placed.samples.assign(sung.samples.begin() + static_cast<long>(cut), sung.samples.end());
         const std::size_t fade = cut ? std::min<std::size_t>(placed.samples.size(), kSampleRate / 1000) : 0;
         for (std::size_t i = 0; i < fade; ++i) placed.samples[i] *= static_cast<float>(i) / static_cast<float>(fade);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -33,20 +35,28 @@ const VoiceEntry kVoices[] = {
     {"slt", "voice_cmu_us_slt_arctic_hts",
      "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"},
 };
+// Words the synthesiser reads otherwise than they are sung (an article, letters spelt out one by
+// one, a letter name it knows no vowel in), and how to spell them for it.
+const std::pair<const char*, const char*> kSaidAs[] = {
+    {"A", "ay"}, {"aitch", "aych"}, {"brr", "burr"}, {"grr", "gurr"},
+};
 const char* const kSynthesiser = "/usr/bin/festival";
 const char* const kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
 
-// Said by the synthesiser for every word (its voice chosen before): the wave at our rate, then each phone's name, whether it
-// is a vowel and when it ends, then a line "done". Output is flushed so the reply arrives at once.
+// Said by the synthesiser for every word (its voice chosen before): the wave at our rate, then each
+// phone's name, whether it is a vowel and when it ends, then "done" (after "error" if the word
+// could not be said, so the reply always ends). Output is flushed so the reply arrives at once.
 const char* const kScript = R"scm(
 (define (assetgen.say text path)
-  (let ((u (SynthText text)))
-    (utt.wave.resample u 44100)
-    (utt.save.wave u path 'riff)
-    (mapcar (lambda (s) (format t "%s %s %f\n" (item.name s) (item.feat s "ph_vc") (item.feat s "end")))
-            (utt.relation.items u 'Segment))
-    (format t "done\n")
-    (fflush nil)))
+  (unwind-protect
+    (let ((u (SynthText text)))
+      (utt.wave.resample u 44100)
+      (utt.save.wave u path 'riff)
+      (mapcar (lambda (s) (format t "%s %s %f\n" (item.name s) (item.feat s "ph_vc") (item.feat s "end")))
+              (utt.relation.items u 'Segment)))
+    (format t "error\n"))
+  (format t "done\n")
+  (fflush nil))
 )scm";
 
 struct Phone {
@@ -62,14 +72,27 @@ struct Spoken {
     std::vector<PitchMark> marks;
 };
 
-// A vowel's breathy edges (no pitch periods) would buzz if stretched: only its voiced core counts
-// as the vowel, the edges are sung as they are spoken, like consonants.
-std::vector<Phone> voicedVowels(const std::vector<Phone>& phones, const std::vector<PitchMark>& marks) {
+// A vowel's breathy or fading edges would buzz or drone if stretched: only its voiced core at full
+// voice (periods at least a quarter as strong as its strongest) counts as the vowel; the edges are
+// sung as they are spoken, like consonants.
+std::vector<Phone> voicedVowels(const std::vector<Phone>& phones, const std::vector<PitchMark>& marks,
+                                const std::vector<float>& samples) {
+    const auto strength = [&](const PitchMark& m) {
+        double e = 0;
+        const long from = std::max(0L, static_cast<long>(m.position - m.period / 2));
+        const long to = std::min(static_cast<long>(samples.size()), static_cast<long>(m.position + m.period / 2));
+        for (long i = from; i < to; ++i) e += samples[static_cast<std::size_t>(i)] * samples[static_cast<std::size_t>(i)];
+        return to > from ? e / static_cast<double>(to - from) : 0.0;
+    };
     std::vector<Phone> out;
     for (const Phone& p : phones) {
+        double strongest = 0;
+        for (const PitchMark& m : marks) {
+            if (m.voiced && m.position >= p.start && m.position < p.end) strongest = std::max(strongest, strength(m));
+        }
         double first = p.end, last = p.start;
         for (const PitchMark& m : marks) {
-            if (m.voiced && m.position >= p.start && m.position < p.end) {
+            if (m.voiced && m.position >= p.start && m.position < p.end && strength(m) >= 0.25 * strongest) {
                 first = std::min(first, m.position);
                 last = std::max(last, m.position + m.period);
             }
@@ -113,6 +136,24 @@ std::vector<float> readWave(const fs::path& file) {
     throw std::runtime_error("the speech synthesiser wrote a wave of an unexpected format");
 }
 
+// The word alone (the silences around it dropped, phone times following), with its pitch marks.
+Spoken analyse(std::vector<float> samples, std::vector<Phone> phones) {
+    std::erase_if(phones, [](const Phone& p) { return p.name == "pau" && !p.vowel; });
+    Spoken spoken;
+    const double size = static_cast<double>(samples.size());
+    if (phones.empty() || phones.front().start >= size) return spoken;
+    const double first = std::floor(phones.front().start);
+    const double last = std::max(first, std::min(phones.back().end, size));
+    spoken.samples.assign(samples.begin() + static_cast<long>(first), samples.begin() + static_cast<long>(last));
+    for (Phone& p : phones) {
+        p.start = std::min(p.start - first, last - first);
+        p.end = std::min(p.end - first, last - first);
+    }
+    spoken.marks = pitchMarks(spoken.samples, trackPitch(spoken.samples, kSampleRate, 70, 500), kSampleRate);
+    spoken.phones = voicedVowels(phones, spoken.marks, spoken.samples);
+    return spoken;
+}
+
 std::string schemeString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -132,46 +173,39 @@ public:
     }
 
     Spoken say(const std::string& festivalVoice, const std::string& text) {
-        std::lock_guard lock(mutex_);
         const std::string key = festivalVoice + '\n' + text;
-        if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
-        start();
-        const fs::path wave = folder_ / "word.wav";
-        std::string command;
-        if (festivalVoice != voice_) command = "(" + festivalVoice + ")\n";
-        voice_ = festivalVoice;
-        command += "(assetgen.say " + schemeString(text) + " " + schemeString(wave.string()) + ")\n";
-        if (std::fputs(command.c_str(), toChild_) < 0 || std::fflush(toChild_) != 0) fail();
+        std::vector<float> samples;
         std::vector<Phone> phones;
-        char line[256];
-        double previousEnd = 0;
-        for (;;) {
-            if (!std::fgets(line, sizeof line, fromChild_)) fail();
-            if (!std::strcmp(line, "done\n")) break;
-            char name[64], vc[8];
-            double end = 0;
-            if (std::sscanf(line, "%63s %7s %lf", name, vc, &end) != 3) continue;  // the synthesiser's own chatter
-            phones.push_back({name, vc[0] == '+', previousEnd * kSampleRate, end * kSampleRate});
-            previousEnd = end;
-        }
-        Spoken spoken;
-        spoken.samples = readWave(wave);
-        std::erase_if(phones, [](const Phone& p) { return p.name == "pau" && !p.vowel; });
-        if (!phones.empty()) {
-            // Keep the word alone: drop the silences around it, phone times following.
-            const double first = std::floor(phones.front().start);
-            const double last = std::min(phones.back().end, static_cast<double>(spoken.samples.size()));
-            spoken.samples = std::vector<float>(spoken.samples.begin() + static_cast<long>(first),
-                                                spoken.samples.begin() + static_cast<long>(std::max(first, last)));
-            for (Phone& p : phones) {
-                p.start -= first;
-                p.end = std::min(p.end - first, static_cast<double>(spoken.samples.size()));
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+            start();
+            const fs::path wave = folder_ / "word.wav";
+            std::string command;
+            if (festivalVoice != voice_) command = "(" + festivalVoice + ")\n";
+            voice_ = festivalVoice;
+            command += "(assetgen.say " + schemeString(text) + " " + schemeString(wave.string()) + ")\n";
+            if (std::fputs(command.c_str(), toChild_) < 0 || std::fflush(toChild_) != 0) fail();
+            bool failed = false;
+            char line[256];
+            double previousEnd = 0;
+            for (;;) {
+                if (!std::fgets(line, sizeof line, fromChild_)) fail();
+                if (!std::strcmp(line, "done\n")) break;
+                if (!std::strcmp(line, "error\n")) failed = true;
+                char name[64], vc[8];
+                double end = 0;
+                if (std::sscanf(line, "%63s %7s %lf", name, vc, &end) != 3) continue;  // the synthesiser's own chatter
+                phones.push_back({name, vc[0] == '+', previousEnd * kSampleRate, end * kSampleRate});
+                previousEnd = end;
             }
-            spoken.marks = pitchMarks(spoken.samples, trackPitch(spoken.samples, kSampleRate, 70, 500), kSampleRate);
-            spoken.phones = voicedVowels(phones, spoken.marks);
-        } else {
-            spoken.samples.clear();
+            if (failed) throw std::runtime_error("the speech synthesiser could not say \"" + text + "\"");
+            samples = readWave(wave);
         }
+        // The analysis is the slow part and needs no synthesiser: other threads may use it meanwhile.
+        // Two threads asking for the same new word both analyse it, alike; the first result is kept.
+        Spoken spoken = analyse(std::move(samples), std::move(phones));
+        std::lock_guard lock(mutex_);
         return cache_.emplace(key, std::move(spoken)).first->second;
     }
 
@@ -192,25 +226,31 @@ public:
 private:
     Synthesiser() = default;
 
-    [[noreturn]] void fail() {
-        broken_ = true;
-        throw std::runtime_error(std::string("the speech synthesiser (") + kSynthesiser +
-                                 ") stopped; is it installed (scripts/install-deps)?");
+    // Once it has failed it stays failed, so every later word reports the same at once.
+    [[noreturn]] void fail(const std::string& why = "") {
+        if (failure_.empty()) {
+            failure_ = why.empty() ? std::string("the speech synthesiser (") + kSynthesiser +
+                                         ") stopped; is it installed (scripts/install-deps)?"
+                                   : why;
+        }
+        throw std::runtime_error(failure_);
     }
 
     void start() {
-        if (broken_) fail();
+        if (!failure_.empty()) fail();
         if (child_ > 0) return;
+        // A synthesiser that dies would otherwise take the generator with it on the next write.
+        std::signal(SIGPIPE, SIG_IGN);
         std::string folder = (fs::temp_directory_path() / "assetgen-voice-XXXXXX").string();
-        if (!::mkdtemp(folder.data())) fail();
+        if (!::mkdtemp(folder.data())) fail("cannot make a temporary folder for the speech synthesiser in " + folder);
         folder_ = folder;
         writeFile(folder_ / "say.scm", kScript);
         int in[2], out[2];
-        if (::pipe(in) != 0) fail();
+        if (::pipe(in) != 0) fail("cannot open a pipe to the speech synthesiser");
         if (::pipe(out) != 0) {
             ::close(in[0]);
             ::close(in[1]);
-            fail();
+            fail("cannot open a pipe to the speech synthesiser");
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -237,12 +277,12 @@ private:
     FILE* fromChild_ = nullptr;
     fs::path folder_;
     std::string voice_;
-    bool broken_ = false;
+    std::string failure_;
 };
 
-// How long each phone lasts when sung: the consonants either side of the vowels get at most 15 %
-// of the note each (so the vowel sounds through the note's middle), those between vowels 6 %, the
-// vowels the rest.
+// How long each phone lasts when sung: the consonants before the vowels get at most 15 % of the
+// note, those after 12 % (so the vowel sounds through the note's middle), each cluster between
+// vowels 6 %, the vowels the rest.
 std::vector<double> sungLengths(const std::vector<Phone>& phones, double target, bool legato) {
     std::vector<double> lengths;
     double vowels = 0;
@@ -267,9 +307,12 @@ std::vector<double> sungLengths(const std::vector<Phone>& phones, double target,
         if (sum > most) for (std::size_t i = from; i < to; ++i) lengths[i] *= most / sum;
     };
     fit(0, onsetEnd, 0.15 * target);
-    fit(codaStart, phones.size(), 0.15 * target);
-    for (std::size_t i = onsetEnd; i < codaStart; ++i) {
-        if (!phones[i].vowel) fit(i, i + 1, 0.06 * target);
+    fit(codaStart, phones.size(), 0.12 * target);
+    for (std::size_t i = onsetEnd; i < codaStart;) {
+        std::size_t end = i;
+        while (end < codaStart && !phones[end].vowel) ++end;
+        fit(i, end, 0.06 * target);  // the whole cluster between two vowels, as it is one break
+        i = std::max(end, i + 1);
     }
     double consonants = 0;
     for (std::size_t i = 0; i < phones.size(); ++i) if (!phones[i].vowel) consonants += lengths[i];
@@ -294,6 +337,16 @@ double sungHz(const SungWord& word, double seconds, double total) {
     return word.frequency * std::pow(2.0, cents / 1200.0);
 }
 
+// A second-order filter (normalised coefficients b0 b1 b2 a1 a2), run over the sound in place.
+void biquad(std::vector<float>& x, const std::array<double, 5>& c) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& s : x) {
+        const double y = c[0] * s + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+        x2 = x1, x1 = s, y2 = y1, y1 = y;
+        s = static_cast<float>(y);
+    }
+}
+
 // Level in dB of the component at `hz` over the whole sound.
 double levelAt(const std::vector<float>& x, double hz) {
     const double w = 2 * std::numbers::pi * hz / kSampleRate;
@@ -314,14 +367,17 @@ void strengthenFundamental(std::vector<float>& x, double hz) {
     const double a = std::pow(10.0, boostDb / 40), w = 2 * std::numbers::pi * hz / kSampleRate;
     const double alpha = std::sin(w) / (2 * 4.0);  // narrow: the harmonics above keep their level
     const double a0 = 1 + alpha / a;
-    const double b0 = (1 + alpha * a) / a0, b1 = -2 * std::cos(w) / a0, b2 = (1 - alpha * a) / a0;
-    const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha / a) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (float& s : x) {
-        const double y = b0 * s + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = s, y2 = y1, y1 = y;
-        s = static_cast<float>(y);
-    }
+    biquad(x, {(1 + alpha * a) / a0, -2 * std::cos(w) / a0, (1 - alpha * a) / a0, -2 * std::cos(w) / a0,
+               (1 - alpha / a) / a0});
+}
+
+// Grains centred on the periods' peaks weigh the peaks more than the troughs, which leaves an offset
+// that would thump where words start and stop; a 50 Hz high-pass takes it out, below every note.
+void removeOffset(std::vector<float>& x) {
+    const double w = 2 * std::numbers::pi * 50.0 / kSampleRate, alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    biquad(x, {(1 + std::cos(w)) / 2 / a0, -(1 + std::cos(w)) / a0, (1 + std::cos(w)) / 2 / a0, -2 * std::cos(w) / a0,
+               (1 - alpha) / a0});
 }
 
 // Mean square of each 5 ms of the sound.
@@ -384,8 +440,16 @@ Sung singWord(const std::string& voiceName, const SungWord& word) {
                                     [&](const VoiceEntry& v) { return voiceName == v.name; });
     if (voice == std::end(kVoices)) throw std::runtime_error("unknown voice \"" + voiceName + "\" (slt)");
     if (word.frequency <= 0 || word.seconds <= 0 || word.formantShift <= 0) return {};
-    const Spoken spoken = Synthesiser::shared().say(voice->festivalVoice, word.text);
+    std::string said = word.text;
+    for (const auto& [written, spelt] : kSaidAs) if (said == written) said = spelt;
+    const Spoken spoken = Synthesiser::shared().say(voice->festivalVoice, said);
     if (spoken.phones.empty() || spoken.marks.empty()) return {};
+    if (std::none_of(spoken.phones.begin(), spoken.phones.end(), [](const Phone& p) { return p.vowel; })) {
+        std::string said;
+        for (const Phone& p : spoken.phones) said += " " + p.name;
+        throw std::runtime_error("the word \"" + word.text + "\" has no vowel to sing (the synthesiser says" + said +
+                                 "); spell it as it sounds");
+    }
 
     // The consonants before the first vowel come ahead of the beat, so the note gets their time back.
     const double target = word.seconds * kSampleRate;
@@ -415,9 +479,10 @@ Sung singWord(const std::string& voiceName, const SungWord& word) {
     how.formantShift = word.formantShift;
     Sung sung;
     sung.samples = overlapAdd(spoken.samples, spoken.marks, how, kSampleRate);
+    removeOffset(sung.samples);
     strengthenFundamental(sung.samples, word.frequency);
     bringToLevel(sung.samples);
-    sung.lead = std::min(attackOf(sung.samples), static_cast<std::size_t>(onsetOf(lengths) + 0.05 * kSampleRate));
+    sung.lead = std::min(attackOf(sung.samples), static_cast<std::size_t>(onsetOf(lengths) + 0.1 * kSampleRate));
 
     // Soft edges: the grains start and stop wherever the phones do.
     std::vector<float>& x = sung.samples;

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,13 +25,18 @@ using testing_support::TestApp;
 
 constexpr int kSamples = 9;  // poses per animation, both ends included
 
-// A rendered part: which pixels it covers, and where.
+// A rendered part: which pixels it covers, on a grid over the picture's bounds.
 struct Mask {
     std::string name;
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    std::vector<bool> on;  // whole frame, row by row
+    int gx = 0, gy = 0, gw = 0, gh = 0;  // the grid, in frame pixels
+    std::vector<bool> on;                // row by row
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the covered pixels' extent
     bool clipped = false;  // reaches the frame's edge, so part of it may be out of sight
     bool empty() const { return x1 < x0; }
+    bool at(int x, int y) const {
+        return x >= gx && x < gx + gw && y >= gy && y < gy + gh && on[size_t(y - gy) * gw + (x - gx)];
+    }
+    size_t size() const { return size_t(std::count(on.begin(), on.end(), true)); }
 };
 
 class Objects {
@@ -73,67 +79,36 @@ public:
             const auto part = group.child(i);
             if (part->name == "shadow" || !part->visible || part->alpha <= 0) continue;
             for (int j = 0; j < group.numChildren(); ++j) group.child(j)->visible = j == i;
-            out.push_back(draw(part->name));
+            out.push_back(draw(*part));
             for (int j = 0; j < group.numChildren(); ++j) group.child(j)->visible = true;
         }
         return out;
     }
 
-private:
-    Mask draw(const std::string& name) {
-        pk::Renderer& renderer = app_.rt().renderer();
-        renderer.beginFrame();
-        holder_->render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
-        SDL_Surface* frame = renderer.readFrame();
-        Mask m;
-        m.name = name;
-        if (!frame) return m;
-        m.x0 = frame->w, m.y0 = frame->h;
-        m.on.assign(size_t(frame->w) * frame->h, false);
-        for (int y = 0; y < frame->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch;
-            for (int x = 0; x < frame->w; ++x) {
-                const Uint8* p = row + 4 * x;
-                if (std::max({p[0], p[1], p[2]}) < 24) continue;
-                m.on[size_t(y) * frame->w + x] = true;
-                m.clipped = m.clipped || x == 0 || y == 0 || x == frame->w - 1 || y == frame->h - 1;
-                m.x0 = std::min(m.x0, x), m.x1 = std::max(m.x1, x);
-                m.y0 = std::min(m.y0, y), m.y1 = std::max(m.y1, y);
-            }
-        }
-        width_ = frame->w;
-        SDL_FreeSurface(frame);
-        return m;
-    }
-
-public:
     // Whether two parts overlap or touch (within a pixel).
-    bool touch(const Mask& a, const Mask& b) const {
+    static bool touch(const Mask& a, const Mask& b) {
         if (a.empty() || b.empty()) return false;
         if (a.x1 + 1 < b.x0 || b.x1 + 1 < a.x0 || a.y1 + 1 < b.y0 || b.y1 + 1 < a.y0) return false;
         const int x0 = std::max(a.x0, b.x0 - 1), x1 = std::min(a.x1, b.x1 + 1);
         const int y0 = std::max(a.y0, b.y0 - 1), y1 = std::min(a.y1, b.y1 + 1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                if (!a.on[size_t(y) * width_ + x]) continue;
+                if (!a.at(x, y)) continue;
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int bx = x + dx, by = y + dy;
-                        if (bx >= b.x0 && bx <= b.x1 && by >= b.y0 && by <= b.y1 && b.on[size_t(by) * width_ + bx])
-                            return true;
-                    }
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (b.at(x + dx, y + dy)) return true;
             }
         return false;
     }
 
     // The parts not reached from the largest one through parts that touch, and any part that
     // left the frame (it could not be judged).
-    std::vector<std::string> loose(const std::vector<Mask>& parts) const {
+    static std::vector<std::string> loose(const std::vector<Mask>& parts) {
         std::vector<bool> reached(parts.size(), false);
         std::vector<size_t> todo;
         size_t largest = 0, most = 0;
         for (size_t i = 0; i < parts.size(); ++i) {
-            const size_t n = size_t(std::count(parts[i].on.begin(), parts[i].on.end(), true));
+            const size_t n = parts[i].size();
             if (n > most) largest = i, most = n;
         }
         if (most > 0) reached[largest] = true, todo.push_back(largest);
@@ -151,9 +126,41 @@ public:
     }
 
 private:
+    Mask draw(const pk::DisplayObject& part) {
+        pk::Renderer& renderer = app_.rt().renderer();
+        renderer.beginFrame();
+        holder_->render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+        SDL_Surface* frame = renderer.readFrame();
+        Mask m;
+        m.name = part.name;
+        if (!frame) return m;
+        // Only the picture's bounds can hold its pixels.
+        const pk::Bounds b = part.contentBounds();
+        const pk::Point lo = renderer.contentToPixels().apply({b.xMin, b.yMin});
+        const pk::Point hi = renderer.contentToPixels().apply({b.xMax, b.yMax});
+        m.gx = std::max(0, int(std::floor(std::min(lo.x, hi.x))) - 1);
+        m.gy = std::max(0, int(std::floor(std::min(lo.y, hi.y))) - 1);
+        m.gw = std::min(frame->w, int(std::ceil(std::max(lo.x, hi.x))) + 2) - m.gx;
+        m.gh = std::min(frame->h, int(std::ceil(std::max(lo.y, hi.y))) + 2) - m.gy;
+        m.on.assign(size_t(std::max(0, m.gw)) * std::max(0, m.gh), false);
+        m.x0 = frame->w, m.y0 = frame->h;
+        for (int y = m.gy; y < m.gy + m.gh; ++y) {
+            const auto* row = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch;
+            for (int x = m.gx; x < m.gx + m.gw; ++x) {
+                const Uint8* p = row + 4 * x;
+                if (std::max({p[0], p[1], p[2]}) < 24) continue;
+                m.on[size_t(y - m.gy) * m.gw + (x - m.gx)] = true;
+                m.clipped = m.clipped || x == 0 || y == 0 || x == frame->w - 1 || y == frame->h - 1;
+                m.x0 = std::min(m.x0, x), m.x1 = std::max(m.x1, x);
+                m.y0 = std::min(m.y0, y), m.y1 = std::max(m.y1, y);
+            }
+        }
+        SDL_FreeSurface(frame);
+        return m;
+    }
+
     TestApp app_;
     std::shared_ptr<pk::Group> holder_;
-    int width_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,249 @@
+// The browser build in headless Chromium: one visit installs the service worker; the tour
+// (tour.txt: the menu, the parents' gate, every song) is played with real touch and key events
+// on the virtual clock and compared, dump by dump and picture by picture, with the native
+// headless run of the same script; then the record has survived a reload and, with the server
+// stopped, the page still starts and reaches the menu.
+// Usage: node play.mjs SITE NATIVE_BINARY NATIVE_RESOURCES OUT
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {comparePictures, kViewport, launch, openPage, Player, playNative, serve, waitForScene} from "./harness.mjs";
+
+const [site, binary, resources, out] = process.argv.slice(2).map((p) => path.resolve(p));
+// Content units. Bodies in flight for seconds drift a unit or so apart: the physics turns angles
+// through each platform's own sine and cosine, which differ in their last bits.
+const kPositionSlop = 2;
+const kPixelThreshold = 48;  // a channel differing by more is a pixel that differs
+const kPixelShare = 0.02;    // at most this share of the pixels may differ
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+}
+
+// The script with the moment of each dump and shot moved by `frames` frames: the wait before it
+// is longer, the wait after it shorter by as much. The browser's sound starts on its own clock,
+// which may put a song's cues a frame apart from the native run's.
+function shifted(text, frames) {
+  const lines = text.split("\n");
+  let lastWait = -1;
+  for (let i = 0; i < lines.length; ++i) {
+    const [command, value] = lines[i].trim().split(/\s+/);
+    if (command === "wait") lastWait = i;
+    if ((command === "dump" || command === "shot") && lastWait >= 0) {
+      const ms = Number(lines[lastWait].trim().split(/\s+/)[1]) + frames * 1000 / 60;
+      lines[lastWait] = `wait ${ms}`;
+      const next = lines.findIndex((l, k) => k > i && l.trim().startsWith("wait "));
+      if (next > 0) lines[next] = `wait ${Number(lines[next].trim().split(/\s+/)[1]) - frames * 1000 / 60}`;
+      lastWait = -1;
+    }
+  }
+  return lines.join("\n");
+}
+
+// A value of the browser's run within the slop of the native runs' values at the same moment,
+// a frame before and a frame after.
+function near(value, natives) {
+  const lo = Math.min(...natives) - kPositionSlop, hi = Math.max(...natives) + kPositionSlop;
+  return value >= lo && value <= hi;
+}
+
+// Objects in tree order by name, type and parent's place, with their positions and frames.
+function compareDumps(web, nativeRuns) {
+  const native = nativeRuns[1];
+  const problems = [];
+  if (web.scene !== native.scene) problems.push(`scene ${web.scene} / ${native.scene}`);
+  if (web.overlay !== native.overlay) problems.push(`overlay ${web.overlay} / ${native.overlay}`);
+  if (web.objects.length !== native.objects.length)
+    problems.push(`${web.objects.length} / ${native.objects.length} objects`);
+  const count = Math.min(web.objects.length, native.objects.length);
+  for (let i = 0; i < count && problems.length < 8; ++i) {
+    const a = web.objects[i], b = native.objects[i];
+    const label = `object ${i} (${b.type} "${b.name}")`;
+    if (a.type !== b.type || a.name !== b.name || a.frame !== b.frame) {
+      problems.push(`${label} is ${a.type} "${a.name}" frame "${a.frame}"`);
+      continue;
+    }
+    // The browser build shows no page in its web view (no HTML layout there yet).
+    if (a.type !== "webView" && a.text !== b.text) problems.push(`${label} text "${a.text}" / "${b.text}"`);
+    // What has left the screen (the menu's signs fall far below it) need only have left it.
+    const offScreen = (o) => o.bounds[1] > kViewport.height || o.bounds[3] < 0 || o.bounds[0] > kViewport.width || o.bounds[2] < 0;
+    if (offScreen(b)) {
+      if (!offScreen(a)) problems.push(`${label} is on screen at ${a.bounds}, natively off it`);
+      continue;
+    }
+    const others = nativeRuns.map((run) => run.objects[i]).filter((o) => o && o.name === b.name && o.type === b.type);
+    for (const key of ["x", "y", "rotation", "xScale", "yScale", "alpha"])
+      if (!near(a[key], others.map((o) => o[key]))) problems.push(`${label} ${key} ${a[key]} / ${b[key]}`);
+    if (a.visible !== b.visible) problems.push(`${label} visible ${a.visible} / ${b.visible}`);
+    for (let k = 0; k < 4; ++k)
+      if (!near(a.bounds[k], others.map((o) => o.bounds[k]))) {
+        problems.push(`${label} bounds ${a.bounds} / ${b.bounds}`);
+        break;
+      }
+  }
+  return problems;
+}
+
+async function documentsRecord(page) {
+  const text = await page.evaluate(() => Module.pk.readFile("/documents/gamedata.json", "utf8"));
+  return text ? JSON.parse(text) : null;
+}
+
+const script = fs.readFileSync(path.join(import.meta.dirname, "tour.txt"), "utf8");
+const webOut = path.join(out, "web");
+const nativeOuts = [-1, 0, 1].map((frames) => path.join(out, `native${frames}`));
+fs.rmSync(out, {recursive: true, force: true});
+for (const folder of [webOut, ...nativeOuts]) fs.mkdirSync(folder, {recursive: true});
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pk-chromium-"));
+const log = [];
+const server = await serve(site);
+const browser = await launch(profile);
+try {
+  // The first visit: the menu comes, and the service worker takes everything in.
+  const first = await openPage(browser, server.url, (line) => log.push(line));
+  await waitForScene(first, "menuScene");
+  await first.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  check(true, "first visit reaches the menu and installs the service worker");
+  const firstRecord = await documentsRecord(first);
+
+  // Sound waits for the first touch: the menu's music holds at its start, then fades in.
+  const music = async () => (await new Player(first, webOut).dumpState()).channels.find((c) => c.channel === 11);
+  const held = await music();
+  const touches = new Player(first, webOut);
+  await touches.touch(1, "began", 480, 620);
+  await touches.touch(1, "ended", 480, 620);
+  await new Promise((r) => setTimeout(r, 1500));
+  const playing = await music();
+  // (Its fade is held with it: a paused channel's fade stands still.)
+  check(held.playing && held.position < 50 && playing.position > 1000 && playing.position < 2500,
+        "the menu's music waits for the first touch, then plays from its start",
+        `held at ${held.position.toFixed(0)} ms, 1.5 s after the touch at ${playing.position.toFixed(0)} ms`);
+  await first.close();
+
+  // The tour, in the browser and natively.
+  const page = await openPage(browser, server.url + "?scripted", (line) => log.push(line));
+  await waitForScene(page, "loadingScene");
+  const player = new Player(page, webOut);
+  let played = true;
+  try {
+    await player.play(script);
+  } catch (error) {
+    played = false;
+    check(false, "the tour plays in the browser", error.message);
+  }
+  for (const [k, folder] of nativeOuts.entries()) await playNative(binary, resources, shifted(script, k - 1), folder);
+  if (played) check(true, "the tour plays in the browser");
+  // Both toys followed their own finger.
+  const dragged = path.join(webOut, "song3-drag.json");
+  if (fs.existsSync(dragged)) {
+    const objects = JSON.parse(fs.readFileSync(dragged)).objects;
+    const centre = (name) => {
+      const b = objects.find((o) => o.name === name).bounds;
+      return {x: (b[0] + b[2]) / 2, y: (b[1] + b[3]) / 2};
+    };
+    const [a, b] = [centre("toy4"), centre("toy7")];
+    check(Math.hypot(a.x - 300, a.y - 400) < 80 && Math.hypot(b.x - 720, b.y - 400) < 80,
+          "two fingers drag two toys at once", `toy4 at ${a.x.toFixed(0)},${a.y.toFixed(0)}, toy7 at ${b.x.toFixed(0)},${b.y.toFixed(0)}`);
+  }
+  for (const file of fs.readdirSync(nativeOuts[1]).sort()) {
+    const web = path.join(webOut, file), natives = nativeOuts.map((folder) => path.join(folder, file));
+    if (!fs.existsSync(web)) continue;
+    if (file.endsWith(".json")) {
+      const problems = compareDumps(JSON.parse(fs.readFileSync(web)), natives.map((f) => JSON.parse(fs.readFileSync(f))));
+      check(problems.length === 0, `${file}: the same scene and objects`, problems.join("; "));
+    } else if (file.endsWith(".png")) {
+      // The closest of the three native moments; the parents' page is not drawn in the browser
+      // yet, so its web view's place is left out of that picture.
+      const state = JSON.parse(fs.readFileSync(web.replace(/\.png$/, ".json")));
+      const masks = state.objects.filter((o) => o.type === "webView").map((o) => o.bounds);
+      let best = null;
+      for (const native of natives) {
+        const result = await comparePictures(page, web, native, kPixelThreshold, masks);
+        if (!best || (result.sizes && result.share < best.share)) best = result;
+      }
+      check(best.sizes && best.share <= kPixelShare, `${file}: the same picture`,
+            best.sizes ? `${(best.share * 100).toFixed(2)}% of pixels differ, at most by ${best.largest}` : "different sizes");
+    }
+  }
+  await page.close();
+
+  // A reload: the record counted on in the browser's storage.
+  const second = await openPage(browser, server.url, (line) => log.push(line));
+  await waitForScene(second, "menuScene");
+  const secondRecord = await documentsRecord(second);
+  check(firstRecord && secondRecord && secondRecord.runCount > firstRecord.runCount,
+        "the saved record survives a reload", JSON.stringify([firstRecord, secondRecord]));
+  // The touch that starts the sound is a tap as well: the sign's song opens.
+  await new Promise((r) => setTimeout(r, 1500));
+  const tapper = new Player(second, webOut);
+  await tapper.touch(1, "began", 720, 524);
+  await new Promise((r) => setTimeout(r, 60));
+  await tapper.touch(1, "ended", 720, 524);
+  let opened = true;
+  try {
+    await waitForScene(second, "song4Scene", 10000);
+  } catch (error) {
+    opened = false;
+  }
+  check(opened, "the first touch, which starts the sound, also taps a sign");
+  // The system's back gesture (the history's back) leaves the song for the menu, not the page.
+  if (opened) {
+    await new Promise((r) => setTimeout(r, 3000));
+    await second.goBack({timeout: 2000}).catch(() => null);
+    let home = true;
+    try {
+      await waitForScene(second, "menuScene", 10000);
+    } catch (error) {
+      home = false;
+    }
+    check(home && second.url().startsWith(server.url), "the back gesture in a song goes home and stays on the page");
+  }
+  // Hidden, the game's clock stands still; shown again, it goes on.
+  const clock = async () => (await new Player(second, webOut).dumpState()).time;
+  const setHidden = (hidden) => second.evaluate((h) => {
+    Object.defineProperty(document, "visibilityState", {value: h ? "hidden" : "visible", configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await clock();
+  await new Promise((r) => setTimeout(r, 1000));
+  const stillAt = await clock();
+  await setHidden(false);
+  await new Promise((r) => setTimeout(r, 1000));
+  const shownAt = await clock();
+  check(stillAt === hiddenAt && shownAt > stillAt + 500 && shownAt < stillAt + 1500,
+        "a hidden page stops the game's clock, and it goes on when shown",
+        `hidden at ${hiddenAt.toFixed(0)}, a second later ${stillAt.toFixed(0)}, shown a second ${shownAt.toFixed(0)}`);
+  // The screen changes shape: the backdrop follows it to the new edges.
+  await second.setViewport({width: 1280, height: 640, hasTouch: true});
+  await new Promise((r) => setTimeout(r, 1000));
+  const backdrop = (await new Player(second, webOut).dumpState()).objects.find((o) => o.name === "backdrop").bounds;
+  check(Math.abs(backdrop[0] + 160) < 1 && Math.abs(backdrop[2] - 1120) < 1,
+        "a wider screen: the menu's backdrop reaches its new edges", `backdrop ${backdrop.map((v) => v.toFixed(0))}`);
+  await second.close();
+
+  // The network off: no server at all, only what the service worker kept.
+  await server.stop();
+  const offline = await openPage(browser, server.url, (line) => log.push(line));
+  let offlineOk = true;
+  try {
+    await waitForScene(offline, "menuScene", 20000);
+  } catch (error) {
+    offlineOk = false;
+  }
+  check(offlineOk, "with the server stopped the page starts and reaches the menu");
+  await offline.close();
+} finally {
+  await browser.close();
+  await server.stop();
+  fs.rmSync(profile, {recursive: true, force: true});
+  fs.writeFileSync(path.join(out, "console.txt"), log.join("\n") + "\n");
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
