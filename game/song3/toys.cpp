@@ -57,6 +57,22 @@ void Toys::layoutWalls() {
     }
     walls_.clear();
     if (wallLayer_) makeWalls(*wallLayer_);
+    // A toy the new walls or floor would cut into is moved inside them, at rest; deep in a wall
+    // the physics would push it out on the far side, off the screen.
+    const Globals& g = globals();
+    const float floorTop = g.bottomY - kFloorLift;
+    for (Toy& toy : toys_) {
+        const pk::Bounds b = toy.image->contentBounds();
+        float dx = 0, dy = 0;
+        if (b.yMax > floorTop) dy = floorTop - b.yMax;
+        if (b.xMin < g.leftX) dx = g.leftX - b.xMin;
+        else if (b.xMax > g.rightX) dx = g.rightX - b.xMax;
+        if (dx == 0 && dy == 0) continue;
+        toy.image->x += dx;  // the toys' layer is not scaled
+        toy.image->y += dy;
+        toy.body->setLinearVelocity(0, 0);
+        toy.body->setAngularVelocity(0);
+    }
 }
 
 void Toys::makeWalls(pk::Group& layer) {

@@ -171,7 +171,7 @@ class Image:
         return n >= 120
 
 
-def grab_until(path, ok, wid=None, timeout=8):
+def grab_until(path, ok, wid=None, timeout=15):
     """Grabs until the picture passes (a loaded machine may run the game's clock late)."""
     deadline = time.time() + timeout
     while True:
@@ -290,10 +290,16 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
     game.key("F11")
     game.wait_geometry((SCREEN_W, SCREEN_H))
 
+    # Held until the game has gone (1.75 s on its clock; a slow build's clock may run late).
     xdo("keydown", "Escape")
-    time.sleep(3.0)
+    held_at = time.time()
+    try:
+        game.proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        pass
+    held_s = time.time() - held_at
     xdo("keyup", "Escape")
-    check(game.wait_exit() == 0, "Escape held on the menu quits with exit code 0")
+    check(game.wait_exit() == 0 and held_s >= 1.7, f"Escape held on the menu quits with exit code 0 (after {held_s:.1f} s)")
     lines = game.console()
     hidden = [line for line in lines if line.startswith("hidden at ")]
     shown = [line for line in lines if line.startswith("shown at ")]

@@ -86,3 +86,23 @@ TEST(Resize, PicturesInUseTurnSharpWhenTheScreenGrows) {
     EXPECT_FLOAT_EQ(sign->width(), width);
     EXPECT_FLOAT_EQ(sign->height(), height);
 }
+
+// Song 3's toys rest on the floor; when the screen turns from 4:3 to 16:9 the floor rises, and
+// the toys must come up with it rather than sink into it and off the screen.
+TEST(Resize, TheToysStayOnTheFloorWhenItMoves) {
+    TestApp app({.width = 1024, .height = 768});
+    app.bootToMenu();
+    app.advance(1500);
+    app.rt().scenes().gotoScene("song3Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
+    app.advance(6000);  // the toys have fallen to the floor
+    app.rt().resize(1920, 1080);
+    app.advance(2000);
+    const game::Globals& g = game::globals();
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE("toy" + std::to_string(i));
+        const pk::Bounds b = app.find("toy" + std::to_string(i))->contentBounds();
+        EXPECT_LT(b.yMax, g.bottomY) << "on the screen";
+        EXPECT_GT(b.xMin, g.leftX - 1);
+        EXPECT_LT(b.xMax, g.rightX + 1);
+    }
+}
