@@ -113,6 +113,7 @@ Module.pk = (() => {
   }
 
   function started() {
+    performance.mark("pk-started");
     if (scripted) return;
     kGestures.forEach((type) => window.addEventListener(type, unlockAudio, {capture: true, passive: true}));
     document.addEventListener("visibilitychange", visibilityChanged);

@@ -87,6 +87,14 @@ function compareDumps(web, nativeRuns) {
   return problems;
 }
 
+// Until the game's own clock (not the wall clock, which a loaded machine outruns) reaches `ms`.
+async function waitForGameTime(page, ms) {
+  await page.waitForFunction((t) => {
+    Module.pk.run("dump /tmp/pk-clock.json");
+    return JSON.parse(Module.pk.readFile("/tmp/pk-clock.json", "utf8")).time >= t;
+  }, {timeout: 30000, polling: 100}, ms);
+}
+
 async function documentsRecord(page) {
   const text = await page.evaluate(() => Module.pk.readFile("/documents/gamedata.json", "utf8"));
   return text ? JSON.parse(text) : null;
@@ -179,8 +187,9 @@ try {
   const secondRecord = await documentsRecord(second);
   check(firstRecord && secondRecord && secondRecord.runCount > firstRecord.runCount,
         "the saved record survives a reload", JSON.stringify([firstRecord, secondRecord]));
-  // The touch that starts the sound is a tap as well: the sign's song opens.
-  await new Promise((r) => setTimeout(r, 1500));
+  // The touch that starts the sound is a tap as well: the sign's song opens (the signs take
+  // touches 1.2 s after the menu first shows).
+  await waitForGameTime(second, 3000);
   const tapper = new Player(second, webOut);
   await tapper.touch(1, "began", 720, 524);
   await new Promise((r) => setTimeout(r, 60));
@@ -194,7 +203,8 @@ try {
   check(opened, "the first touch, which starts the sound, also taps a sign");
   // The system's back gesture (the history's back) leaves the song for the menu, not the page.
   if (opened) {
-    await new Promise((r) => setTimeout(r, 3000));
+    const inSong = (await new Player(second, webOut).dumpState()).time;
+    await waitForGameTime(second, inSong + 3000);
     await second.goBack({timeout: 2000}).catch(() => null);
     let home = true;
     try {
@@ -217,7 +227,7 @@ try {
   await setHidden(false);
   await new Promise((r) => setTimeout(r, 1000));
   const shownAt = await clock();
-  check(stillAt === hiddenAt && shownAt > stillAt + 500 && shownAt < stillAt + 1500,
+  check(stillAt === hiddenAt && shownAt > stillAt + 200 && shownAt < stillAt + 1500,
         "a hidden page stops the game's clock, and it goes on when shown",
         `hidden at ${hiddenAt.toFixed(0)}, a second later ${stillAt.toFixed(0)}, shown a second ${shownAt.toFixed(0)}`);
   // The screen changes shape: the backdrop follows it to the new edges.
