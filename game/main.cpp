@@ -1,5 +1,7 @@
 // plinkaroo: the window run, and the headless runner used by QA, tests and benchmarks.
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,9 +141,19 @@ long peakResidentKb() {
     return usage.ru_maxrss;
 }
 
-// Wall-clock milestones of a run, in ms since main() began.
+long residentKb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Wall-clock milestones of a run, in ms since main() began, and the resident memory at the menu
+// for each stay there: the lowest while it sat on screen, before a tapped sign's song started
+// decoding in the background.
 struct Milestones {
     double firstFrame = -1, menuReady = -1;
+    std::vector<long> menuResidentKb;
+    long settledAtMenuKb = -1;
 };
 
 double msSince(std::chrono::steady_clock::time_point t0) {
@@ -161,7 +173,8 @@ bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTim
                                   {"firstFrameMs", milestones.firstFrame},
                                   {"menuReadyMs", milestones.menuReady},
                                   {"sceneBuildMs", scenes.buildTimes()},
-                                  {"peakResidentKb", peakResidentKb()}};
+                                  {"peakResidentKb", peakResidentKb()},
+                                  {"menuResidentKb", milestones.menuResidentKb}};
     std::ofstream out(file);
     out << stats.dump();
     return static_cast<bool>(out);
@@ -171,6 +184,15 @@ bool writeStats(const std::string& file, const std::vector<pk::Runtime::FrameTim
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+#ifdef __GLIBC__
+    // Every song visit decodes its pictures and sounds on worker threads. With glibc's defaults
+    // each thread's arena, and a threshold for mapping large blocks that rises with every large
+    // block freed, kept what a left song had decoded, and the resident memory at the menu grew
+    // with every visit. Large blocks are mapped (and handed back when freed), and two arenas
+    // serve every thread.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     Args args = parse(argc, argv);
     if (!args.error.empty()) {
         std::fprintf(stderr, "plinkaroo: %s\n%s", args.error.c_str(), kUsage);
@@ -237,8 +259,15 @@ int main(int argc, char** argv) {
             // Checked at the start of each frame: the previous one has been drawn by then.
             rt.addFrameHook(pk::FramePhase::afterInput, [&](double) {
                 if (milestones.firstFrame < 0 && rt.frameCount() >= 2) milestones.firstFrame = msSince(started);
-                if (milestones.menuReady < 0 && rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning())
-                    milestones.menuReady = msSince(started);
+                const bool atMenu = rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning();
+                if (milestones.menuReady < 0 && atMenu) milestones.menuReady = msSince(started);
+                if (atMenu) {
+                    const long now = residentKb();
+                    if (milestones.settledAtMenuKb < 0 || now < milestones.settledAtMenuKb) milestones.settledAtMenuKb = now;
+                } else if (milestones.settledAtMenuKb >= 0) {
+                    milestones.menuResidentKb.push_back(milestones.settledAtMenuKb);
+                    milestones.settledAtMenuKb = -1;
+                }
             });
         }
         if (!args.app.headless) {
@@ -264,6 +293,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.audioOut.c_str());
             return 1;
         }
+        if (milestones.settledAtMenuKb >= 0) milestones.menuResidentKb.push_back(milestones.settledAtMenuKb);
         if (!args.stats.empty() && !writeStats(args.stats, timings, milestones, rt.scenes()))
             std::fprintf(stderr, "plinkaroo: cannot write %s\n", args.stats.c_str());
         if (!result.ok) {

@@ -88,6 +88,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Renderer::~Renderer() {
+    if (copyTarget_) SDL_DestroyTexture(copyTarget_);
     if (target_) SDL_DestroyTexture(target_);
     SDL_DestroyRenderer(renderer_);
 }
@@ -281,13 +282,8 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
         const int x = static_cast<int>(std::floor(b.xMin)) - 1, y = static_cast<int>(std::floor(b.yMin)) - 1;
         const int w = static_cast<int>(std::ceil(b.xMax)) + 1 - x, h = static_cast<int>(std::ceil(b.yMax)) + 1 - y;
         if (static_cast<float>(w) * static_cast<float>(h) > 2 * screen) return false;
-        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!target) return false;
-        SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
-        if (SDL_SetRenderTarget(renderer_, target) != 0) {
-            SDL_DestroyTexture(target);
-            return false;
-        }
+        SDL_Texture* target = copyTarget(w, h);
+        if (!target || SDL_SetRenderTarget(renderer_, target) != 0) return false;
         // The whole rectangle, unblended: every pixel a piece can reach holds the picture's own
         // filtered colour, whichever way a pixel on a piece's edge falls.
         const float tw = static_cast<float>(texture.pixelWidth), th = static_cast<float>(texture.pixelHeight);
@@ -303,17 +299,14 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
         SDL_SetRenderTarget(renderer_, target_);
         // A change of target resets the clip.
         SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
-        if (still) {
-            SDL_DestroyTexture(target);
-            target = still;
-        }
+        if (!still) return false;
         // The same triangles, each pixel taking the copy's pixel under its centre.
         copy.vertices.clear();
         for (const SDL_Vertex& v : opaque_.vertices)
             copy.vertices.push_back(SDL_Vertex{v.position, {255, 255, 255, 255},
                                                {(v.position.x - static_cast<float>(x)) / static_cast<float>(w),
                                                 (v.position.y - static_cast<float>(y)) / static_cast<float>(h)}});
-        copy.texture.reset(target, SDL_DestroyTexture);
+        copy.texture.reset(still, SDL_DestroyTexture);
         copy.refused = false;
         ++screenCopies_;
     }
@@ -322,13 +315,26 @@ bool Renderer::drawOpaqueFromCopy(const Texture& texture, const TexelRect& sourc
     return true;
 }
 
+SDL_Texture* Renderer::copyTarget(int w, int h) {
+    if (copyTarget_ && w <= copyTargetWidth_ && h <= copyTargetHeight_) return copyTarget_;
+    // Grown to the screen at once, so that the copies of a run need one or two sizes at most.
+    const int width = std::max({w, copyTargetWidth_, letterbox_.pixelWidth});
+    const int height = std::max({h, copyTargetHeight_, letterbox_.pixelHeight});
+    if (copyTarget_) SDL_DestroyTexture(copyTarget_);
+    copyTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    copyTargetWidth_ = copyTarget_ ? width : 0;
+    copyTargetHeight_ = copyTarget_ ? height : 0;
+    return copyTarget_;
+}
+
 SDL_Texture* Renderer::stillCopyOfTarget(int w, int h) {
     // A software OpenGL finishes everything drawn so far before it samples a texture that can be
     // drawn into, which would split every later frame in two; a plain texture it samples at once.
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pixels) return nullptr;
     SDL_Texture* still = nullptr;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0)
+    const SDL_Rect area{0, 0, w, h};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0)
         still = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (still && SDL_UpdateTexture(still, nullptr, pixels->pixels, pixels->pitch) != 0) {
         SDL_DestroyTexture(still);

@@ -107,11 +107,19 @@ private:
     // cover too little of the screen for a copy to pay.
     bool drawOpaqueFromCopy(const Texture& texture, const TexelRect& source, const Affine& texelToPixels,
                             SDL_Color color, TexelPieces& kept);
-    // The current target's w x h pixels as a texture that is only ever drawn from; null on failure.
+    // The current target's top-left w x h pixels as a texture that is only ever drawn from; null
+    // on failure.
     SDL_Texture* stillCopyOfTarget(int w, int h);
+    // A target of at least w x h pixels for making copies in, kept for the next copy.
+    SDL_Texture* copyTarget(int w, int h);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
+    // One target for every copy: SDL keeps a framebuffer for each size of target ever drawn into,
+    // and each holds on to the last texture of its size, so a target per copy kept a screenful of
+    // pixels for every size a copy ever had.
+    SDL_Texture* copyTarget_ = nullptr;
+    int copyTargetWidth_ = 0, copyTargetHeight_ = 0;
     Letterbox letterbox_;
     Affine contentToPixels_;
     bool software_ = false;

@@ -436,6 +436,8 @@ bool PagePainter::load(const std::string& html, const std::string& root, const s
 
 bool PagePainter::loaded() const { return container_->document_ != nullptr; }
 
+void PagePainter::unload() { container_->document_.reset(); }
+
 int PagePainter::pageHeight() const { return loaded() ? container_->document_->height() : 0; }
 
 SDL_Surface* PagePainter::paint(float scale, int minHeightPx, int maxHeightPx) {

@@ -28,6 +28,7 @@ public:
     // inside `root`, and are refused outside `root`; the size is the viewport's, in CSS pixels.
     bool load(const std::string& html, const std::string& root, const std::string& folder, int widthPx, int heightPx);
     bool loaded() const;
+    void unload();
     int pageHeight() const;  // CSS pixels
 
     // Paints the page at `scale` device pixels per CSS pixel on a white canvas, as a browser

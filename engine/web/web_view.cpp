@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/files.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/fonts.h"
+#include "engine/web/page_limits.h"
 #include "engine/web/page_painter.h"
 
 namespace pk {
@@ -49,18 +51,33 @@ WebView::~WebView() = default;
 
 bool WebView::loadPage(const std::string& resourcePath) {
     Runtime& rt = Runtime::current();
-    const std::string path = rt.resourcePath(resourcePath);
-    const auto html = readFile(path);
-    if (!html) {
-        rt.console().log("web view: page not found: " + resourcePath);
+    std::string why;
+    const auto path = resolveInside(rt.folders().resources, resourcePath, &why);
+    if (!path) {
+        rt.console().log(why == "missing" ? "web view: page not found: " + resourcePath
+                                          : "web view: page refused: " + resourcePath + " (" + why + ")");
         return false;
     }
-    if (!isText(*html)) {
+    const BoundedRead file = readRegularFile(*path, PageLimits{}.bytes);
+    if (file.status != BoundedRead::Status::ok) {
+        rt.console().log("web view: page refused: " + resourcePath + " (" +
+                         (file.status == BoundedRead::Status::tooLarge
+                              ? std::to_string(file.size) + " bytes, more than " + std::to_string(PageLimits{}.bytes)
+                              : "unreadable") +
+                         ")");
+        return false;
+    }
+    const std::string& html = file.bytes;
+    if (!isText(html)) {
         rt.console().log("web view: page is not text: " + resourcePath);
         return false;
     }
+    if (const auto beyond = beyondPageLimits(html)) {
+        rt.console().log("web view: page refused: " + resourcePath + " (" + *beyond + ")");
+        return false;
+    }
     const size_t slash = resourcePath.find_last_of('/');
-    if (!loadHTML(*html, rt.folders().resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
+    if (!loadHTML(html, rt.folders().resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
         return false;
     page_ = resourcePath;
     return true;
@@ -71,8 +88,20 @@ bool WebView::loadHTML(const std::string& html, const std::string& root, const s
     paintedScale_ = 0;
     scrollY_ = 0;
     page_.clear();
+    Console& console = Runtime::current().console();
+    // Refused before the layout sees it: past these limits the layout would stall the game.
+    if (const auto beyond = beyondPageLimits(html)) {
+        console.log("web view: page refused (" + *beyond + ")");
+        return false;
+    }
     if (!painter_->load(html, root, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
-        Runtime::current().console().log("web view: page could not be read");
+        console.log("web view: page could not be read");
+        return false;
+    }
+    if (const int height = painter_->pageHeight(); height > PageLimits{}.height) {
+        painter_->unload();
+        console.log("web view: page refused (laid out " + std::to_string(height) + " pixels tall, more than " +
+                    std::to_string(PageLimits{}.height) + ")");
         return false;
     }
     return true;

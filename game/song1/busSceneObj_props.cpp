@@ -457,7 +457,6 @@ void BusWorld::newMoneyBag() {
     bankResetTimer_ = after(20000, [this] {
         for (const auto& b : moneyBags) b->removeSelf();
         moneyBags.clear();
-        rt().console().log("reset");
     });
 }
 

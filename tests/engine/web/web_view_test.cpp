@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/files.h"
 #include "engine/core/runtime.h"
 #include "tests/support/scratch_runtime.h"
 #include "engine/input/input.h"
+#include "engine/web/page_limits.h"
 #include "engine/web/web_view.h"
 
 namespace pk {
@@ -150,6 +152,65 @@ TEST(WebView, PicturesAndStyleSheetsOutsideTheResourcesAreRefused) {
     EXPECT_TRUE(f.rt->console().contains("web view: style sheet refused: ../../outside.css (outside the resources)"));
     EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: ../../outside.png (outside the resources)"));
     EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: /etc/passwd (an absolute name)"));
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
+    Fixture f;
+    struct Case {
+        const char* name;
+        std::string html;
+        const char* refusal;  // "" when the page is shown
+    };
+    const std::vector<Case> cases = {
+        {"nested bold", repeated("<b>", 30000) + "x", "90027 bytes, more than 16384"},
+        {"nested divs", repeated("<div>", 20000), "100026 bytes, more than 16384"},
+        {"nested bold, small", repeated("<b>", 300) + "x", "33 elements deep, more than 32"},
+        {"deep but few", repeated("<div>", 33) + "x" + repeated("</div>", 33), "33 elements deep, more than 32"},
+        {"nested tables", repeated("<table><tr><td>", 20) + "x", "2 tables within tables, more than 1"},
+        {"many divs", repeated("<div>x</div>", 1000), "301 elements, more than 300"},
+        {"many elements", repeated("<i>x</i>", 301), "301 elements, more than 300"},
+        {"long text", "<p>" + std::string(40000, 'a'), "40029 bytes, more than 16384"},
+        {"tall", repeated("<p>words</p>", 100) + "<div style=\"height: 3000px\"></div>", "pixels tall, more than 2048"},
+        // A forgiving parser's implied ends are no nesting; tags in scripts, styles and comments count for nothing.
+        {"unclosed items", "<ul>" + repeated("<li>item <p>text", 15) + "</ul>", ""},
+        {"table rows", "<table>" + repeated("<tr><td>a<td>b", 60) + "</table>", ""},
+        {"tags in text", "<style>" + repeated("div>", 100) + "</style><!-- " + repeated("<b>", 500) +
+                             " --><script>" + repeated("<i>", 500) + "</script><p>a < b</p>",
+         ""},
+        {"tables side by side", "<table><tr><td>x</table><table><tr><td>y</td></tr></table>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+        const size_t before = f.rt->console().lines().size();
+        EXPECT_EQ(view->loadHTML("<html><body>" + c.html + "</body></html>", f.resources().string()), !*c.refusal);
+        const auto lines = f.rt->console().lines();
+        if (*c.refusal) {
+            ASSERT_EQ(lines.size(), before + 1);
+            EXPECT_NE(lines.back().find("web view: page refused ("), std::string::npos) << lines.back();
+            EXPECT_NE(lines.back().find(c.refusal), std::string::npos) << lines.back();
+        } else {
+            EXPECT_EQ(lines.size(), before) << lines.back();
+        }
+        f.rt->step();
+        view->removeSelf();
+    }
+    // Our own pages are well inside the limits; a page file too large is refused by its size.
+    for (const char* page : {"apple.html", "google.html", "amazon.html"}) {
+        const auto text = readFile(std::string(PK_RESOURCES_DIR) + "/html/" + page);
+        ASSERT_TRUE(text) << page;
+        EXPECT_EQ(beyondPageLimits(*text), std::nullopt) << page;
+    }
+    f.writePage("big.html", "<p>" + std::string(40000, 'a'));
+    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    EXPECT_FALSE(view->loadPage("html/big.html"));
+    EXPECT_TRUE(f.rt->console().contains("web view: page refused: html/big.html (40003 bytes, more than 16384)"));
 }
 
 TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {

@@ -90,6 +90,7 @@ TEST_F(TownProps, BankStacksEightBagsAtMostAndClearsThem20sAfterTheLast) {
         for (const auto& o : disc->children()) n += o->name == "bank-moneybag";
         return n;
     };
+    const auto linesBefore = app.console();
     for (int i = 0; i < 8; ++i) {
         tapOn("bank");
         app.advance(500);
@@ -100,7 +101,8 @@ TEST_F(TownProps, BankStacksEightBagsAtMostAndClearsThem20sAfterTheLast) {
     EXPECT_EQ(bags(), 8);
     app.advance(9600);
     EXPECT_EQ(bags(), 0);
-    EXPECT_TRUE(app.consoleHas("reset"));
+    // Clearing the bags is play, not a fault: the console stays quiet.
+    EXPECT_EQ(app.console(), linesBefore);
 }
 
 }  // namespace
