@@ -18,6 +18,7 @@ bool PagePainter::load(const std::string&, const std::string&, const std::string
     return false;
 }
 
+void PagePainter::unload() {}
 bool PagePainter::loaded() const { return false; }
 int PagePainter::pageHeight() const { return 0; }
 SDL_Surface* PagePainter::paint(float, int, int) { return nullptr; }

@@ -248,6 +248,22 @@ try {
     offlineOk = false;
   }
   check(offlineOk, "with the server stopped the page starts and reaches the menu");
+  // On the menu, two quick back gestures leave the game's page.
+  if (offlineOk) {
+    await waitForGameTime(offline, 3000);
+    await offline.evaluate(() => history.back());
+    await new Promise((r) => setTimeout(r, 1200));
+    check(offline.url().startsWith(server.url), "one back gesture on the menu stays on the page");
+    await offline.evaluate(() => history.back());
+    await new Promise((r) => setTimeout(r, 200));
+    await offline.evaluate(() => history.back());
+    let left = false;
+    for (let i = 0; i < 50 && !left; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      left = !offline.url().startsWith(server.url);
+    }
+    check(left, "two quick back gestures on the menu leave the page", offline.url());
+  }
   await offline.close();
 } finally {
   await browser.close();
