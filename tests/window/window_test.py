@@ -53,19 +53,28 @@ class Game:
         self.log = open(log, "w")
         self.proc = subprocess.Popen([binary, *options], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.wid = None
-        deadline = time.time() + 15
+        self.find_window(timeout=15)
+        if not self.wid:
+            raise RuntimeError("the game's window did not appear")
+        xdo("windowactivate", "--sync", self.wid)
+
+    def find_window(self, timeout):
+        deadline = time.time() + timeout
+        self.wid = None
         while time.time() < deadline and not self.wid:
             out = xdo("search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "Plinkaroo 3").split()
             self.wid = out[0] if out else None
             if not self.wid:
                 time.sleep(0.1)
-        if not self.wid:
-            raise RuntimeError("the game's window did not appear")
-        xdo("windowactivate", "--sync", self.wid)
 
     def geometry(self):
-        out = xdo("getwindowgeometry", "--shell", self.wid)
+        out = xdo("getwindowgeometry", "--shell", self.wid) if self.wid else ""
         values = dict(line.split("=") for line in out.split() if "=" in line)
+        if "WIDTH" not in values:
+            # The window went away under us (unmapped or made anew while going full screen at
+            # start-up, which a slow build shows): look for it again and ask next time.
+            self.find_window(timeout=2)
+            return None
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
     def wait_geometry(self, size, timeout=8):
