@@ -179,12 +179,14 @@ TEST(Volume, TheSongsPlayTheirMusicAndEffectsAtTheGrownUpsLevels) {
         app.bootToMenu();
         app.advance(1500);
         app.rt().scenes().gotoScene(song, {.effect = pk::SceneEffect::slideLeft, .time = 500});
+        std::string songDir = "/";
+        songDir.append(song, 5);  // "/song1": the song's own sounds
         bool sung = false, effect = false;
         for (int frame = 0; frame < 60 * 4 && !(sung && effect); ++frame) {
             app.advance(1000.0 / 60);
             for (int c = 1; c <= pk::Audio::kChannels; ++c) {
                 const pk::ChannelInfo info = app.channel(c);
-                if (!info.playing || info.file.find("/" + std::string(song).substr(0, 5)) == std::string::npos) continue;
+                if (!info.playing || info.file.find(songDir) == std::string::npos) continue;
                 const bool music = info.bus == pk::AudioBus::music;
                 EXPECT_EQ(music, c == 1) << song << " channel " << c << " " << info.file;
                 EXPECT_LE(info.gain, music ? 0.5f : 0.2f) << song << " " << info.file;
