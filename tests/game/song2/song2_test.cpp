@@ -24,6 +24,17 @@ using testing_support::TestApp;
 
 namespace {
 
+// The stage drawn once more, as the bytes of the frame read back.
+std::vector<Uint8> drawnFrame(TestApp& app) {
+    pk::Renderer& renderer = app.rt().renderer();
+    renderer.beginFrame();
+    app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+    SDL_Surface* s = renderer.readFrame();
+    std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
 constexpr double kFrame = pk::Runtime::kFrameMs;
 // Recording offsets of the ten verses.
 constexpr double kOffsets[] = {4000, 26500, 52800, 79250, 104000, 128200, 154100, 178000, 200000, 224300};
@@ -338,15 +349,7 @@ TEST(Song2OnOtherScreens, TheSkyAndTheFlashBehindTheGardenAreDrawnOnlyWhereTheGa
             kept += band.width() * (std::min(band.yMax, skyBounds.yMax) - band.yMin);
         }
         EXPECT_LT(kept, 0.6f * (g.rightX - g.leftX) * (skyBounds.yMax - g.topY));
-        pk::Renderer& renderer = app.rt().renderer();
-        auto frame = [&] {
-            renderer.beginFrame();
-            app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
-            SDL_Surface* s = renderer.readFrame();
-            std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
-            SDL_FreeSurface(s);
-            return bytes;
-        };
+        auto frame = [&] { return drawnFrame(app); };
         frame();  // the still pictures are copied in the frame after their first (within a level of 255)
         const std::vector<Uint8> clipped = frame();
         flash->drawClips.clear();
@@ -363,15 +366,7 @@ TEST(Song2OnOtherScreens, TheSkyAndTheFlashFollowEveryChangeOfSize) {
     app.advance(1500);
     app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
     app.advance(1500);
-    pk::Renderer& renderer = app.rt().renderer();
-    auto frame = [&] {
-        renderer.beginFrame();
-        app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
-        SDL_Surface* s = renderer.readFrame();
-        std::vector<Uint8> bytes(static_cast<const Uint8*>(s->pixels), static_cast<const Uint8*>(s->pixels) + s->h * s->pitch);
-        SDL_FreeSurface(s);
-        return bytes;
-    };
+    auto frame = [&] { return drawnFrame(app); };
     for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1024, 768}, std::pair{2400, 1080}, std::pair{1334, 750}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         app.rt().resize(width, height);
