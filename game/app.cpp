@@ -20,13 +20,7 @@
 #include "game/libs/gui.h"
 #include "game/libs/lyrics.h"
 #include "game/libs/volume.h"
-#include "game/scenes/loadingScene.h"
-#include "game/scenes/menuScene.h"
-#include "game/scenes/parentsOverlay.h"
-#include "game/scenes/song1Scene.h"
-#include "game/scenes/song2Scene.h"
-#include "game/scenes/song3Scene.h"
-#include "game/scenes/song4Scene.h"
+#include "game/sceneList.h"
 
 namespace game {
 
@@ -78,17 +72,6 @@ uint64_t countedLaunch(const nlohmann::json& record, pk::Console& console) {
 }
 
 void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: ") + mode); }
-
-void registerScenes(pk::SceneManager& scenes) {
-    scenes.registerScene("loadingScene", makeLoadingScene);
-    scenes.registerScene("menuScene", makeMenuScene);
-    scenes.registerScene("parentsOverlay", makeParentsOverlay);
-    scenes.registerScene("song1Scene", makeSong1Scene);
-    scenes.registerScene("song2Scene", makeSong2Scene);
-    scenes.registerScene("song3Scene", makeSong3Scene);
-    scenes.registerScene("song4Scene", makeSong4Scene);
-    // Each further scene adds its line here.
-}
 
 }  // namespace
 
@@ -192,7 +175,7 @@ void App::handOver() {
             reimmersionTimer_ = rt().timers().after(1000, [] { setSystemUI("immersiveSticky"); });
         });
     }
-    r.scenes().gotoScene("loadingScene");
+    r.scenes().gotoScene(nameOf(SceneId::loading));
 }
 
 void App::captureScreen(bool wholeScreen) {

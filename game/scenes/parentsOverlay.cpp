@@ -26,7 +26,10 @@ constexpr double kFadeMs = 400;
 constexpr float kLinkScale = 0.8f;
 const pk::Color kCaptionBlue = pk::Color::rgb255(28, 66, 124);
 
+enum class Link { moreGames, rateGame, contactUs };
+
 struct LinkButton {
+    Link link;
     const char* name;
     const char* frame;
     const char* caption;
@@ -43,9 +46,9 @@ constexpr VolumeLabel kVolumeLabels[] = {{"Music", -270}, {"Sounds", -15}};
 constexpr float kMusicSliderDx = -150, kEffectsSliderDx = 108, kMuteDx = 255;
 
 constexpr LinkButton kLinks[] = {
-    {"moreGames", "moregames", "More Games", -220},
-    {"rateGame", "rating", "Rate Game", 0},
-    {"contactUs", "mail", "Contact Us", 220},
+    {Link::moreGames, "moreGames", "moregames", "More Games", -220},
+    {Link::rateGame, "rateGame", "rating", "Rate Game", 0},
+    {Link::contactUs, "contactUs", "mail", "Contact Us", 220},
 };
 
 // What the parents' area offers on each build: its page, where "More Games" leads (the maker's
@@ -147,8 +150,7 @@ private:
             auto caption = pk::newText(&view(), link.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
             caption->name = std::string(link.name) + "Caption";
             caption->setFillColor(kCaptionBlue);
-            const std::string name = link.name;
-            const auto action = [name] { runLink(name); };
+            const auto action = [which = link.link] { runLink(which); };
             addTouch(picture, action);
             addTouch(caption, action);
         }
@@ -275,22 +277,28 @@ private:
         };
     }
 
-    static void runLink(const std::string& name) {
+    static void runLink(Link which) {
         playPress();
         const Globals& g = globals();
         pk::Runtime& r = rt();
         const BuildLinks* links = buildLinks(g.platform);
-        if (name == "moreGames") {
-            pk::showStorePage(r, links ? links->moreGames : "");
-        } else if (name == "rateGame" && links && links->ratingPage) {
-            pk::showStorePage(r, links->ratingPage);
-        } else if (name == "rateGame") {
-            const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId}, g.rateOptions.supportedAndroidStores};
-            pk::showRatingPopup(r, g.platform, options);
-        } else {
-            const std::string subject =
-                "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" + r.facts().appVersion + " " + r.facts().model + ")";
-            pk::showMailWindow(r, config::kSupportEmail, subject);
+        switch (which) {
+            case Link::moreGames: pk::showStorePage(r, links ? links->moreGames : ""); break;
+            case Link::rateGame:
+                if (links && links->ratingPage) {
+                    pk::showStorePage(r, links->ratingPage);
+                } else {
+                    const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId},
+                                                    g.rateOptions.supportedAndroidStores};
+                    pk::showRatingPopup(r, g.platform, options);
+                }
+                break;
+            case Link::contactUs: {
+                const std::string subject = "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" +
+                                            r.facts().appVersion + " " + r.facts().model + ")";
+                pk::showMailWindow(r, config::kSupportEmail, subject);
+                break;
+            }
         }
     }
 
