@@ -20,6 +20,7 @@
 #include "game/libs/gui.h"
 #include "game/libs/lyrics.h"
 #include "game/libs/volume.h"
+#include "game/platforms.h"
 #include "game/sceneList.h"
 
 namespace game {
@@ -112,7 +113,7 @@ void App::startUp() {
     });
 
     // 7. No callback yet: until the menu sets one, the back key does nothing.
-    if (g.platform != "apple") g.backKey->start(r.facts().keys);
+    if (platformOf(g.platform).backKey) g.backKey->start(r.facts().keys);
 
     // 9. Developer screenshot keys, simulator only.
     if (!r.facts().device) {
@@ -137,7 +138,7 @@ void App::startUp() {
     pk::DisplayObject::setDefaultAnchor(0.5f, 0.5f);
 
     // 12. System-UI mode and hand-over.
-    const bool android = g.platform == "google" || g.platform == "nabi" || g.platform == "samsung";
+    const bool android = platformOf(g.platform).android;
     const std::string& version = r.facts().osVersion;
     const bool versionRead = !version.empty() && std::isdigit(static_cast<unsigned char>(version[0]));
     if (android && r.facts().device && versionRead) {

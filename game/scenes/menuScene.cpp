@@ -16,6 +16,7 @@
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/hold3Seconds.h"
+#include "game/platforms.h"
 #include "game/sceneList.h"
 #include "game/scenes/loadingScene.h"
 #include "game/songs.h"
@@ -71,7 +72,7 @@ public:
         makeGate();
         makeTitleAndTexts();
         const Globals& g = globals();
-        if (g.platform == "nabi" || g.platform == "samsung" || shared().screenshotMode) parentsButton_->visible = false;
+        if (!platformOf(g.platform).parentsArea || shared().screenshotMode) parentsButton_->visible = false;
         loadOwnSounds();
     }
 

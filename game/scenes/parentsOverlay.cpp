@@ -16,6 +16,7 @@
 #include "game/libs/slider.h"
 #include "game/libs/utils.h"
 #include "game/libs/volume.h"
+#include "game/platforms.h"
 #include "game/scenes/menuScene.h"
 
 namespace game {
@@ -51,28 +52,6 @@ constexpr LinkButton kLinks[] = {
     {Link::contactUs, "contactUs", "mail", "Contact Us", 220},
 };
 
-// What the parents' area offers on each build: its page, where "More Games" leads (the maker's
-// catalogue in the build's store) and where "Rate Game" does (none: the store's rating popup).
-// A desktop has no store: both lead to the game's own pages.
-struct BuildLinks {
-    const char* platform;
-    const char* page;
-    const char* moreGames;
-    const char* ratingPage;
-};
-constexpr BuildLinks kBuildLinks[] = {
-    {"google", "html/google.html", config::kGoogleDeveloperPage, nullptr},
-    {"amazon", "html/amazon.html", config::kAmazonMakerSearch, nullptr},
-    {"apple", "html/apple.html", config::kAppleArtistPage, nullptr},
-    {"desktop", "html/desktop.html", config::kGamesPage, config::kRatingPage},
-};
-
-const BuildLinks* buildLinks(const std::string& platform) {
-    for (const BuildLinks& links : kBuildLinks)
-        if (platform == links.platform) return &links;
-    return nullptr;
-}
-
 // How long the word that nothing opened a link stays, unless tapped away.
 constexpr double kNoticeMs = 8000;
 
@@ -94,10 +73,10 @@ public:
         panel_->setScale(0.73f);
         loadButtons();
         loadVolumeControls();
-        if (const BuildLinks* links = buildLinks(g.platform)) {
+        if (const char* page = platformOf(g.platform).page) {
             webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 45, 600, 320);
             webView_->name = "webView";
-            webView_->loadPage(links->page);
+            webView_->loadPage(page);
         }
     }
 
@@ -281,12 +260,12 @@ private:
         playPress();
         const Globals& g = globals();
         pk::Runtime& r = rt();
-        const BuildLinks* links = buildLinks(g.platform);
+        const Platform& platform = platformOf(g.platform);
         switch (which) {
-            case Link::moreGames: pk::showStorePage(r, links ? links->moreGames : ""); break;
+            case Link::moreGames: pk::showStorePage(r, platform.moreGames); break;
             case Link::rateGame:
-                if (links && links->ratingPage) {
-                    pk::showStorePage(r, links->ratingPage);
+                if (platform.ratingPage) {
+                    pk::showStorePage(r, platform.ratingPage);
                 } else {
                     const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId},
                                                     g.rateOptions.supportedAndroidStores};
