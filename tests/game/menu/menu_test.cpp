@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "game/globals.h"
 #include "game/libs/hold3Seconds.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -22,11 +23,11 @@ struct ProbeScene : pk::Scene {
 
 struct Menu {
     TestApp app;
-    int songMade[5] = {};
+    int songMade[game::kSongs.size() + 1] = {};  // by song number, from 1
 
     explicit Menu(const TestAppOptions& options = {}) : app(options) {
-        for (int k = 1; k <= 4; ++k)
-            app.rt().scenes().registerScene("song" + std::to_string(k) + "Scene",
+        for (size_t k = 1; k <= game::kSongs.size(); ++k)
+            app.rt().scenes().registerScene(game::kSongs[k - 1].scene,
                                             [this, k] { return std::make_unique<ProbeScene>(&songMade[k]); });
         app.bootToMenu();
     }
@@ -322,7 +323,7 @@ TEST(Menu, ComesBackWithNoBackPressCountedAndNoHint) {
         app.advance(c.pressAfterTapMs);
         app.pressBack();
         app.advance(c.homeAfterPressMs);
-        ASSERT_EQ(app.scene(), "song" + std::to_string(c.song) + "Scene") << c.what;
+        ASSERT_EQ(app.scene(), game::kSongs[c.song - 1].scene) << c.what;
         const auto home = app.find("homeButton");
         ASSERT_TRUE(home) << c.what;
         const pk::Bounds b = home->contentBounds();
