@@ -136,6 +136,23 @@ TEST(Menu, TapOnASignOpensItsSongAndDropsTheOthers) {
     EXPECT_EQ(m.app.scene(), "song3Scene");
 }
 
+// Each song's row holds together: its sign shows its own picture, a tap plays its jingle (a
+// file that is there) and opens that song's scene.
+TEST(Menu, EverySignShowsItsPicturePlaysItsJingleAndOpensItsSong) {
+    for (size_t k = 1; k <= game::kSongs.size(); ++k) {
+        const game::Song& song = game::kSongs[k - 1];
+        SCOPED_TRACE(song.scene);
+        Menu m;
+        EXPECT_FALSE(m.app.consoleHas("no frame")) << "every sign's frame is on the menu sheet";
+        m.untilReady();
+        m.tapSign(static_cast<int>(k));
+        EXPECT_TRUE(m.playing(song.jingle));
+        m.app.advance(1700);
+        EXPECT_EQ(m.songMade[k], 1);
+        EXPECT_EQ(m.app.scene(), song.scene);
+    }
+}
+
 TEST(Menu, ASignHeldByAnotherFingerFallsWhenASongIsChosen) {
     Menu m;
     m.untilReady();
