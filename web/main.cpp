@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
+#include "game/sceneList.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void pass() {
             gFirstFrameMarked = true;
             mark("pk-first-frame");
         }
-        if (!gMenuReadyMarked && rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning()) {
+        if (!gMenuReadyMarked && game::isCurrent(rt.scenes(), game::SceneId::menu) && !rt.scenes().transitioning()) {
             gMenuReadyMarked = true;
             mark("pk-menu-ready");
         }
@@ -116,6 +117,9 @@ EMSCRIPTEN_KEEPALIVE const char* pk_scene() {
     name = gApp->runtime().scenes().currentName();
     return name.c_str();
 }
+
+// The renderer's last frame, which a page shown beside the canvas follows (pages.js).
+EMSCRIPTEN_KEEPALIVE double pk_frame() { return static_cast<double>(gApp->runtime().renderer().frame()); }
 
 // The system's back action (the browser's history, Escape is a key like any other).
 EMSCRIPTEN_KEEPALIVE void pk_back() {

@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/runtime.h"
 #include "game/libs/lyrics.h"
+#include "game/songs.h"
 #include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
 
@@ -77,7 +79,7 @@ Seen seen(TestApp& app) {
 
 void startSong(TestApp& app, int song) {
     app.bootToMenu();
-    app.rt().scenes().gotoScene("song" + std::to_string(song) + "Scene");
+    app.rt().scenes().gotoScene(game::kSongs[song - 1].scene);
     app.rt().step();
 }
 
@@ -120,8 +122,9 @@ TEST(LitWord, AtTwentyMomentsAcrossTheFourSongsTheLitWordIsTheOneBeingSung) {
         double untilMs;
     };
     // Song 1 plays its first verse by itself; the others play on.
-    const Song songs[] = {{1, "song1/music/wheels.words.json", 14000}, {2, "song2/song.words.json", 60000},
-                          {3, "song3/music/song.words.json", 60000}, {4, "song4/music/song.words.json", 60000}};
+    constexpr Song songs[] = {{1, "song1/music/wheels.words.json", 14000}, {2, "song2/song.words.json", 60000},
+                              {3, "song3/music/song.words.json", 60000}, {4, "song4/music/song.words.json", 60000}};
+    static_assert(std::size(songs) == game::kSongs.size(), "a case for every song");
     for (const Song& song : songs) {
         SCOPED_TRACE("song " + std::to_string(song.number));
         TestApp app;
