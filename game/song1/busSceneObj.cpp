@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
@@ -57,7 +57,7 @@ struct ModuleState {
 };
 
 ModuleState& module() { return rt().service<ModuleState>(); }
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 void makeParticleTypes() {
     pk::Particles& p = particles();
@@ -111,8 +111,8 @@ void load() {
     musicClass::init("song1/music", kTracks);
     lyrics::init();
     lyrics::scale(0.6f);
-    m.world = pk::ImageSheet::load("song1/images/world.png");
-    m.bus = pk::ImageSheet::load("song1/images/bus.png");
+    m.world = rt().sheets().load("song1/images/world.png");
+    m.bus = rt().sheets().load("song1/images/bus.png");
     makeParticleTypes();
     particles().startAutoUpdate();
 }
@@ -269,7 +269,7 @@ void BusWorld::buildDisc() {
     disc_->name = "disc";
     auto square = pk::newRect(disc_.get(), 0, 0, 4000, 4000);
     square->visible = false;
-    auto town = pk::newImageRect(disc_.get(), "song1/images/bg.png", 2048, 2048);
+    auto town = pk::newImageRect(rt().textures(), disc_.get(), "song1/images/bg.png", 2048, 2048);
     town->name = "town";
     buildProps();
 }

@@ -1,7 +1,7 @@
 // The bus's passengers and parts: how they are put together and how they act out the verses.
 #include <algorithm>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
@@ -15,7 +15,7 @@ using busSceneObj::after;
 
 namespace {
 
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 pk::TweenOptions timed(double ms, pk::Ease ease = pk::Ease::linear, double delay = 0) {
     pk::TweenOptions o;

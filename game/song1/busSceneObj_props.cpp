@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
@@ -18,7 +18,7 @@ using busSceneObj::after;
 
 namespace {
 
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 pk::TweenOptions timed(double ms, pk::Ease ease = pk::Ease::linear, std::function<void()> done = {}) {
     pk::TweenOptions o;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
@@ -226,7 +226,7 @@ void BusWorld::leave() {
     rt().transitions().cancelAll();
     removeTimers(busSceneObj::sceneTimers());
     removeTimers(stopTimers);
-    pk::Particles& p = rt().service<pk::Particles>();
+    pk::Particles& p = rt().particles();
     p.stopAutoUpdate();
     for (const char* e : {"E_fountain", "E_hydrant", "E_zzz"}) p.deleteEmitter(e);
     p.cleanUp();

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image_sheet.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
@@ -124,7 +124,7 @@ void Monkey::init(pk::Group& layer, std::vector<pk::TimerHandle>& stopTimers) {
     layer_ = &layer;
     stopTimers_ = &stopTimers;
     monkeys_.assign(kCount, {});
-    const auto world = pk::ImageSheet::load(kWorldSheet);
+    const auto world = rt().sheets().load(kWorldSheet);
     for (int n = 1; n <= kCount; ++n) {
         MonkeyCharacter& m = monkey(n);
         const BedSpot& spot = kBedSpots[static_cast<size_t>(n - 1)];

@@ -1,6 +1,6 @@
 #include "game/song4/letterTile.h"
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
 #include "game/libs/soundClass.h"
@@ -13,7 +13,7 @@ constexpr float kObjectScale = 0.5f;
 constexpr float kMix = 0.25f;  // seconds of cross-fade between the object's acts
 constexpr float kTilt = 8;     // degrees the letter rocks to either side
 
-std::shared_ptr<pk::ImageSheet> lettersSheet() { return pk::ImageSheet::load("song4/images/letters.png"); }
+std::shared_ptr<pk::ImageSheet> lettersSheet() { return rt().sheets().load("song4/images/letters.png"); }
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/libs/lyrics.h"
 #include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
