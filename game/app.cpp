@@ -20,13 +20,8 @@
 #include "game/libs/gui.h"
 #include "game/libs/lyrics.h"
 #include "game/libs/volume.h"
-#include "game/scenes/loadingScene.h"
-#include "game/scenes/menuScene.h"
-#include "game/scenes/parentsOverlay.h"
-#include "game/scenes/song1Scene.h"
-#include "game/scenes/song2Scene.h"
-#include "game/scenes/song3Scene.h"
-#include "game/scenes/song4Scene.h"
+#include "game/platforms.h"
+#include "game/sceneList.h"
 
 namespace game {
 
@@ -79,17 +74,6 @@ uint64_t countedLaunch(const nlohmann::json& record, pk::Console& console) {
 
 void setSystemUI(const char* mode) { rt().console().log(std::string("system UI: ") + mode); }
 
-void registerScenes(pk::SceneManager& scenes) {
-    scenes.registerScene("loadingScene", makeLoadingScene);
-    scenes.registerScene("menuScene", makeMenuScene);
-    scenes.registerScene("parentsOverlay", makeParentsOverlay);
-    scenes.registerScene("song1Scene", makeSong1Scene);
-    scenes.registerScene("song2Scene", makeSong2Scene);
-    scenes.registerScene("song3Scene", makeSong3Scene);
-    scenes.registerScene("song4Scene", makeSong4Scene);
-    // Each further scene adds its line here.
-}
-
 }  // namespace
 
 App::App(const AppOptions& options) : runtime_(std::make_unique<pk::Runtime>(runtimeOptions(options))) {
@@ -129,7 +113,7 @@ void App::startUp() {
     });
 
     // 7. No callback yet: until the menu sets one, the back key does nothing.
-    if (g.platform != "apple") g.backKey->start(r.facts().keys);
+    if (platformOf(g.platform).backKey) g.backKey->start(r.facts().keys);
 
     // 9. Developer screenshot keys, simulator only.
     if (!r.facts().device) {
@@ -154,7 +138,7 @@ void App::startUp() {
     pk::DisplayObject::setDefaultAnchor(0.5f, 0.5f);
 
     // 12. System-UI mode and hand-over.
-    const bool android = g.platform == "google" || g.platform == "nabi" || g.platform == "samsung";
+    const bool android = platformOf(g.platform).android;
     const std::string& version = r.facts().osVersion;
     const bool versionRead = !version.empty() && std::isdigit(static_cast<unsigned char>(version[0]));
     if (android && r.facts().device && versionRead) {
@@ -192,7 +176,7 @@ void App::handOver() {
             reimmersionTimer_ = rt().timers().after(1000, [] { setSystemUI("immersiveSticky"); });
         });
     }
-    r.scenes().gotoScene("loadingScene");
+    r.scenes().gotoScene(nameOf(SceneId::loading));
 }
 
 void App::captureScreen(bool wholeScreen) {

@@ -26,6 +26,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
 #include "game/config.h"
+#include "game/sceneList.h"
 #include "game/windowSettings.h"
 
 namespace {
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
             // Checked at the start of each frame: the previous one has been drawn by then.
             rt.addFrameHook(pk::FramePhase::afterInput, [&](double) {
                 if (milestones.firstFrame < 0 && rt.frameCount() >= 2) milestones.firstFrame = msSince(started);
-                const bool atMenu = rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning();
+                const bool atMenu = game::isCurrent(rt.scenes(), game::SceneId::menu) && !rt.scenes().transitioning();
                 if (milestones.menuReady < 0 && atMenu) milestones.menuReady = msSince(started);
                 if (atMenu) {
                     const long now = residentKb();

@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
+#include "game/sceneList.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void pass() {
             gFirstFrameMarked = true;
             mark("pk-first-frame");
         }
-        if (!gMenuReadyMarked && rt.scenes().currentName() == "menuScene" && !rt.scenes().transitioning()) {
+        if (!gMenuReadyMarked && game::isCurrent(rt.scenes(), game::SceneId::menu) && !rt.scenes().transitioning()) {
             gMenuReadyMarked = true;
             mark("pk-menu-ready");
         }

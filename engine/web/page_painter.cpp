@@ -12,6 +12,7 @@
 
 #include "engine/core/files.h"
 #include "engine/render/picture_file.h"
+#include "engine/web/page_limits.h"
 
 namespace pk {
 
@@ -46,6 +47,31 @@ center { text-align: center; }
 a { color: #0000ee; text-decoration: underline; }
 hr { border: 1px inset #808080; margin: 0.5em 0; }
 )";
+
+// How deep the parsed page nests elements, and tables or cells within tables or cells: layout
+// time doubles with each table inside another, whatever made it one.
+std::optional<std::string> beyondLayoutLimits(const litehtml::element::ptr& root, const PageLimits& limits = {}) {
+    struct Open {
+        litehtml::element::ptr element;
+        int depth, tables, cells;
+    };
+    std::vector<Open> open{{root, 0, 0, 0}};
+    while (!open.empty()) {
+        auto [element, depth, tables, cells] = open.back();
+        open.pop_back();
+        if (!element) continue;
+        const litehtml::style_display display = element->get_display();
+        tables += display == litehtml::display_table || display == litehtml::display_inline_table;
+        cells += display == litehtml::display_table_cell;
+        if (const int nested = std::max(tables, cells); nested > limits.tableDepth)
+            return std::to_string(nested) + " tables within tables, more than " + std::to_string(limits.tableDepth);
+        if (depth > limits.depth)
+            return std::to_string(depth) + " elements deep, more than " + std::to_string(limits.depth);
+        for (size_t k = 0; k < element->get_children_count(); ++k)
+            open.push_back({element->get_child(static_cast<int>(k)), depth + 1, tables, cells});
+    }
+    return std::nullopt;
+}
 
 // Addresses that name a scheme ("http:", "data:", "//host") never load: the page stays local.
 bool isRemote(const std::string& src) {
@@ -97,7 +123,17 @@ public:
         width_ = widthPx;
         height_ = heightPx;
         document_ = litehtml::document::createFromUTF8(html.c_str(), this, &context_);
-        if (!document_) return false;
+        if (!document_) {
+            console_.log("web view: page could not be read");
+            return false;
+        }
+        // The text's check cannot see every table: a stray end tag the parser ignores, or a style
+        // that makes any element a table or a cell. The parsed tree shows them all.
+        if (const auto beyond = beyondLayoutLimits(document_->root())) {
+            document_.reset();
+            console_.log("web view: page refused (" + *beyond + ")");
+            return false;
+        }
         document_->render(width_);
         return true;
     }

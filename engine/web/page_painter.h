@@ -26,6 +26,7 @@ public:
 
     // html: the page's text; its images and style sheets are named relative to `folder`, a folder
     // inside `root`, and are refused outside `root`; the size is the viewport's, in CSS pixels.
+    // False, with one console line saying why, for a page that cannot be read or laid out in time.
     bool load(const std::string& html, const std::string& root, const std::string& folder, int widthPx, int heightPx);
     bool loaded() const;
     void unload();

@@ -94,10 +94,8 @@ bool WebView::loadHTML(const std::string& html, const std::string& root, const s
         console.log("web view: page refused (" + *beyond + ")");
         return false;
     }
-    if (!painter_->load(html, root, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)))) {
-        console.log("web view: page could not be read");
-        return false;
-    }
+    if (!painter_->load(html, root, folder, static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_))))
+        return false;  // the painter said why
     if (const int height = painter_->pageHeight(); height > PageLimits{}.height) {
         painter_->unload();
         console.log("web view: page refused (laid out " + std::to_string(height) + " pixels tall, more than " +

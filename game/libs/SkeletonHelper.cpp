@@ -28,12 +28,6 @@ std::string number(float v) {
     return text;
 }
 
-pk::BodyType bodyTypeOf(const std::string& name) {
-    if (name == "static") return pk::BodyType::staticBody;
-    if (name == "kinematic") return pk::BodyType::kinematicBody;
-    return pk::BodyType::dynamicBody;
-}
-
 }  // namespace
 
 std::shared_ptr<SkeletonHelper> SkeletonHelper::create(const SkeletonHelperOptions& options) {
@@ -295,7 +289,7 @@ std::shared_ptr<SkeletonBox> SkeletonHelper::drawBoundingBox(const BoundingBoxOp
             piece.polygon.push_back(p.x - cx);
             piece.polygon.push_back(p.y - cy);
         }
-        rt().physics().addBody(box, bodyTypeOf(box->bodyType), {piece});
+        rt().physics().addBody(box, box->bodyType, {piece});
     }
 
     if (dragEnabled) {
@@ -303,13 +297,13 @@ std::shared_ptr<SkeletonBox> SkeletonHelper::drawBoundingBox(const BoundingBoxOp
         const std::weak_ptr<SkeletonHelper> self = weak_from_this();
         SkeletonBox* const target = box.get();
         const bool withBody = options.hasBody;
-        if (physicsEnabled && withBody && box->bodyType == "dynamic") {
+        if (physicsEnabled && withBody && box->bodyType == pk::BodyType::dynamicBody) {
             log("Physics drag enabled");
             box->onTouch = [self, target](const pk::TouchEvent& e) {
                 auto helper = self.lock();
                 return helper && helper->onPhysicsDrag(*target, e);
             };
-        } else if (!physicsEnabled || (withBody && box->bodyType == "static")) {
+        } else if (!physicsEnabled || (withBody && box->bodyType == pk::BodyType::staticBody)) {
             log("Non-Physics drag enabled");
             box->onTouch = [self, target](const pk::TouchEvent& e) {
                 auto helper = self.lock();

@@ -49,7 +49,7 @@ struct BoundingBoxOptions {
     bool hasBody = false;
     float density = 0.3f, friction = 0.3f, bounce = 0.2f;
     bool isSensor = false;
-    std::string bodyType = "dynamic";  // "dynamic", "static" or "kinematic"
+    pk::BodyType bodyType = pk::BodyType::dynamicBody;
 };
 
 // A polygon made from a bounding-box attachment, following its bone.
@@ -63,7 +63,7 @@ public:
     std::string slotName;
     float density = 0.3f, friction = 0.3f, bounce = 0.2f;
     bool isSensor = false;
-    std::string bodyType = "dynamic";
+    pk::BodyType bodyType = pk::BodyType::dynamicBody;
     float oldX = 0, oldY = 0;
     bool hasFocus = false;
     std::shared_ptr<pk::Joint> tempJoint;

@@ -5,6 +5,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "game/globals.h"
+#include "game/sceneList.h"
 
 namespace game {
 
@@ -21,11 +22,11 @@ public:
 
     void show(pk::ScenePhase phase, const nlohmann::json&) override {
         if (phase != pk::ScenePhase::did) return;
-        timer_ = rt().timers().after(250, [] { rt().scenes().gotoScene("menuScene"); });
+        timer_ = rt().timers().after(250, [] { rt().scenes().gotoScene(nameOf(SceneId::menu)); });
     }
 
     void hide(pk::ScenePhase phase) override {
-        if (phase == pk::ScenePhase::did) rt().scenes().removeScene("loadingScene");
+        if (phase == pk::ScenePhase::did) rt().scenes().removeScene(sceneName());
     }
 
     void destroy() override { rt().timers().cancel(timer_); }

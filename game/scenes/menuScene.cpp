@@ -1,6 +1,7 @@
 #include "game/scenes/menuScene.h"
 
 #include <array>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -15,18 +16,22 @@
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/hold3Seconds.h"
+#include "game/platforms.h"
+#include "game/sceneList.h"
 #include "game/scenes/loadingScene.h"
+#include "game/songs.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kSigns = 4;
+constexpr int kSigns = static_cast<int>(kSongs.size());
 constexpr float kGravity = 24;
 // Horizontal starting pushes, kg·m/s; each sign weighs 1 kg, so 2 is 2 m/s.
 constexpr std::array<float, 6> kImpulses = {2, -2, 1, -1, 1.5f, -1.5f};
-// Fractions of the content area where signs 1 to 4 hang.
-constexpr std::array<pk::Point, kSigns> kGrid = {{{0.25f, 0.3f}, {0.75f, 0.3f}, {0.25f, 0.82f}, {0.75f, 0.82f}}};
+// Fractions of the content area where signs 1 to 4 hang, the songs in their order.
+constexpr pk::Point kGrid[] = {{0.25f, 0.3f}, {0.75f, 0.3f}, {0.25f, 0.82f}, {0.75f, 0.82f}};
+static_assert(std::size(kGrid) == kSongs.size(), "every song has a place for its sign");
 constexpr pk::Point kSignSize{379, 393};
 constexpr float kPinBelowTop = 12;
 constexpr float kPinRadius = 5;
@@ -67,7 +72,7 @@ public:
         makeGate();
         makeTitleAndTexts();
         const Globals& g = globals();
-        if (g.platform == "nabi" || g.platform == "samsung" || shared().screenshotMode) parentsButton_->visible = false;
+        if (!platformOf(g.platform).parentsArea || shared().screenshotMode) parentsButton_->visible = false;
         loadOwnSounds();
     }
 
@@ -164,8 +169,7 @@ private:
 
     void loadOwnSounds() {
         pk::Audio& audio = rt().audio();
-        for (int k = 0; k < kSigns; ++k)
-            jingles_[k] = audio.loadSound(rt().resourcePath("menu/sfx/" + std::to_string(k + 1) + ".mp3"));
+        for (int k = 0; k < kSigns; ++k) jingles_[k] = audio.loadSound(rt().resourcePath(kSongs[k].jingle));
         fall_ = audio.loadStream(rt().resourcePath("menu/sfx/fall.mp3"));
         music_ = audio.loadStream(rt().resourcePath("menu/music/main.mp3"));
     }
@@ -175,7 +179,7 @@ private:
         // Sign 4 first, so that sign 1 is drawn above the others.
         for (int k = kSigns - 1; k >= 0; --k) {
             Sign& s = signs_[k];
-            s.image = pk::newImage(&view(), globals().menuImageSheet, std::to_string(k + 1));
+            s.image = pk::newImage(&view(), globals().menuImageSheet, kSongs[k].signFrame);
             s.image->name = "sign" + std::to_string(k + 1);
             placeSign(k);
             // A missing picture still gets a sign-sized body and touch area, so the menu works without its art.
@@ -276,14 +280,13 @@ private:
         rt().transitions().to(loadingText_, {.alpha = 1}, {.time = 1000});
         // The song's pictures, sound effects and the lyrics' glyphs decode on worker threads while
         // the signs fall, so the song's build only hands them over.
-        const std::string song = "song" + std::to_string(k + 1);
-        rt().textures().prefetchFolder(song);
+        const Song& song = kSongs[k];
+        rt().textures().prefetchFolder(song.folder);
         rt().textures().prefetchFolder("font");
-        audio.prefetchFolder(rt().resourcePath(song + "/sfx"));
-        const std::string scene = song + "Scene";
+        audio.prefetchFolder(rt().resourcePath(std::string(song.folder) + "/sfx"));
         // The selection stays until the menu is off screen (hide): a sign tapped again during the
         // slide would otherwise open the song a second time after the child has gone home.
-        timers_.push_back(rt().timers().after(kSongDelayMs, [scene] {
+        timers_.push_back(rt().timers().after(kSongDelayMs, [scene = song.scene] {
             rt().scenes().gotoScene(scene, {.effect = pk::SceneEffect::slideLeft, .time = 500});
         }));
     }
@@ -386,10 +389,10 @@ private:
         gateGroup_->alpha = 0;
         if (selecting_ || !onScreen()) return;
         removeEventListeners();
-        rt().scenes().showOverlay("parentsOverlay", {.effect = pk::SceneEffect::fade, .time = 400, .isModal = true});
+        rt().scenes().showOverlay(nameOf(SceneId::parentsOverlay), {.effect = pk::SceneEffect::fade, .time = 400, .isModal = true});
     }
 
-    static bool onScreen() { return rt().scenes().currentName() == "menuScene"; }
+    static bool onScreen() { return isCurrent(rt().scenes(), SceneId::menu); }
 
     void setBackAction() {
         AndroidBackKey* key = shared().androidBackKeyHandler;
@@ -476,8 +479,8 @@ namespace menuScene {
 
 void overlayEnded() {
     // Only the menu on screen takes its touches and the back key back.
-    if (rt().scenes().currentName() != "menuScene") return;
-    if (auto* menu = dynamic_cast<MenuScene*>(rt().scenes().scene("menuScene"))) menu->addEventListeners();
+    if (!isCurrent(rt().scenes(), SceneId::menu)) return;
+    if (auto* menu = dynamic_cast<MenuScene*>(rt().scenes().currentScene())) menu->addEventListeners();
 }
 
 }  // namespace menuScene

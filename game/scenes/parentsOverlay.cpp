@@ -16,6 +16,7 @@
 #include "game/libs/slider.h"
 #include "game/libs/utils.h"
 #include "game/libs/volume.h"
+#include "game/platforms.h"
 #include "game/scenes/menuScene.h"
 
 namespace game {
@@ -26,7 +27,10 @@ constexpr double kFadeMs = 400;
 constexpr float kLinkScale = 0.8f;
 const pk::Color kCaptionBlue = pk::Color::rgb255(28, 66, 124);
 
+enum class Link { moreGames, rateGame, contactUs };
+
 struct LinkButton {
+    Link link;
     const char* name;
     const char* frame;
     const char* caption;
@@ -43,32 +47,10 @@ constexpr VolumeLabel kVolumeLabels[] = {{"Music", -270}, {"Sounds", -15}};
 constexpr float kMusicSliderDx = -150, kEffectsSliderDx = 108, kMuteDx = 255;
 
 constexpr LinkButton kLinks[] = {
-    {"moreGames", "moregames", "More Games", -220},
-    {"rateGame", "rating", "Rate Game", 0},
-    {"contactUs", "mail", "Contact Us", 220},
+    {Link::moreGames, "moreGames", "moregames", "More Games", -220},
+    {Link::rateGame, "rateGame", "rating", "Rate Game", 0},
+    {Link::contactUs, "contactUs", "mail", "Contact Us", 220},
 };
-
-// What the parents' area offers on each build: its page, where "More Games" leads (the maker's
-// catalogue in the build's store) and where "Rate Game" does (none: the store's rating popup).
-// A desktop has no store: both lead to the game's own pages.
-struct BuildLinks {
-    const char* platform;
-    const char* page;
-    const char* moreGames;
-    const char* ratingPage;
-};
-constexpr BuildLinks kBuildLinks[] = {
-    {"google", "html/google.html", config::kGoogleDeveloperPage, nullptr},
-    {"amazon", "html/amazon.html", config::kAmazonMakerSearch, nullptr},
-    {"apple", "html/apple.html", config::kAppleArtistPage, nullptr},
-    {"desktop", "html/desktop.html", config::kGamesPage, config::kRatingPage},
-};
-
-const BuildLinks* buildLinks(const std::string& platform) {
-    for (const BuildLinks& links : kBuildLinks)
-        if (platform == links.platform) return &links;
-    return nullptr;
-}
 
 // How long the word that nothing opened a link stays, unless tapped away.
 constexpr double kNoticeMs = 8000;
@@ -91,10 +73,10 @@ public:
         panel_->setScale(0.73f);
         loadButtons();
         loadVolumeControls();
-        if (const BuildLinks* links = buildLinks(g.platform)) {
+        if (const char* page = platformOf(g.platform).page) {
             webView_ = pk::newWebView(rt().webViewContext(), &view(), g.halfW, g.halfH + 45, 600, 320);
             webView_->name = "webView";
-            webView_->loadPage(links->page);
+            webView_->loadPage(page);
         }
     }
 
@@ -147,8 +129,7 @@ private:
             auto caption = pk::newText(rt().fonts(), &view(), link.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
             caption->name = std::string(link.name) + "Caption";
             caption->setFillColor(kCaptionBlue);
-            const std::string name = link.name;
-            const auto action = [name] { runLink(name); };
+            const auto action = [which = link.link] { runLink(which); };
             addTouch(picture, action);
             addTouch(caption, action);
         }
@@ -275,22 +256,28 @@ private:
         };
     }
 
-    static void runLink(const std::string& name) {
+    static void runLink(Link which) {
         playPress();
         const Globals& g = globals();
         pk::Runtime& r = rt();
-        const BuildLinks* links = buildLinks(g.platform);
-        if (name == "moreGames") {
-            pk::showStorePage(r.nativeLinks(), links ? links->moreGames : "");
-        } else if (name == "rateGame" && links && links->ratingPage) {
-            pk::showStorePage(r.nativeLinks(), links->ratingPage);
-        } else if (name == "rateGame") {
-            const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId}, g.rateOptions.supportedAndroidStores};
-            pk::showRatingPopup(r.nativeLinks(), g.platform, options);
-        } else {
-            const std::string subject =
-                "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" + r.facts().appVersion + " " + r.facts().model + ")";
-            pk::showMailWindow(r.nativeLinks(), config::kSupportEmail, subject);
+        const Platform& platform = platformOf(g.platform);
+        switch (which) {
+            case Link::moreGames: pk::showStorePage(r.nativeLinks(), platform.moreGames); break;
+            case Link::rateGame:
+                if (platform.ratingPage) {
+                    pk::showStorePage(r.nativeLinks(), platform.ratingPage);
+                } else {
+                    const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId},
+                                                    g.rateOptions.supportedAndroidStores};
+                    pk::showRatingPopup(r.nativeLinks(), g.platform, options);
+                }
+                break;
+            case Link::contactUs: {
+                const std::string subject = "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" +
+                                            r.facts().appVersion + " " + r.facts().model + ")";
+                pk::showMailWindow(r.nativeLinks(), config::kSupportEmail, subject);
+                break;
+            }
         }
     }
 

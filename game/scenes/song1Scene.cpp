@@ -37,7 +37,7 @@ public:
 
     void hide(pk::ScenePhase phase) override {
         if (phase == pk::ScenePhase::will) return removeTimers(timers_);
-        rt().scenes().removeScene("song1Scene");
+        rt().scenes().removeScene(sceneName());
     }
 
     // Drops the song's modules so that the next visit loads them afresh.

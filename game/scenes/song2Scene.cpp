@@ -20,6 +20,7 @@
 #include "game/libs/lyrics.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
+#include "game/sceneList.h"
 #include "game/song2/ant.h"
 #include "game/song2/garden.h"
 #include "game/song2/verseButton.h"
@@ -316,7 +317,7 @@ private:
         pk::Particles& particles = rt().particles();
         for (const char* emitter : {"E1", "E2", "E3", "E4"}) particles.deleteEmitter(emitter);
         particles.clearParticles();
-        rt().scenes().gotoScene("menuScene", {.effect = pk::SceneEffect::slideRight, .time = 500});
+        rt().scenes().gotoScene(nameOf(SceneId::menu), {.effect = pk::SceneEffect::slideRight, .time = 500});
     }
 
     void stopFrameHandler() {

@@ -13,6 +13,7 @@
 #include "game/libs/lyrics.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
+#include "game/sceneList.h"
 
 namespace game {
 
@@ -226,7 +227,7 @@ void Song3Scene::hide(pk::ScenePhase phase) {
         toys_.removeListeners();
         return;
     }
-    rt().scenes().removeScene("song3Scene");
+    rt().scenes().removeScene(sceneName());
 }
 
 void Song3Scene::destroy() {
@@ -352,7 +353,7 @@ void Song3Scene::onHomeButton(const pk::TouchEvent& e) {
     musicClass::cleanUp();
     lyrics::cleanUp();
     monkey_->cleanUp();
-    rt().scenes().gotoScene("menuScene", {.effect = pk::SceneEffect::slideRight, .time = 500});
+    rt().scenes().gotoScene(nameOf(SceneId::menu), {.effect = pk::SceneEffect::slideRight, .time = 500});
 }
 
 std::unique_ptr<pk::Scene> makeSong3Scene() { return std::make_unique<Song3Scene>(); }

@@ -12,6 +12,7 @@
 #include "game/libs/musicClass.h"
 #include "game/libs/particleDesigner.h"
 #include "game/libs/soundClass.h"
+#include "game/sceneList.h"
 
 namespace game {
 
@@ -382,7 +383,7 @@ void Song4Scene::onHomeButton(const pk::TouchEvent& event) {
     musicClass::cleanUp();
     lyrics::cleanUp();
     for (auto& [l, t] : letters) t->cleanUp();
-    rt().scenes().gotoScene("menuScene", {.effect = pk::SceneEffect::slideRight, .time = 500});
+    rt().scenes().gotoScene(nameOf(SceneId::menu), {.effect = pk::SceneEffect::slideRight, .time = 500});
 }
 
 bool Song4Scene::onLetterTouch(LetterTile& tile, const pk::TouchEvent& event) {

@@ -12,6 +12,7 @@
 #include "game/libs/lyrics.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
+#include "game/sceneList.h"
 #include "game/song1/busSceneObj.h"
 #include "game/song1/busSceneObj_internal.h"
 
@@ -233,7 +234,7 @@ void BusWorld::leave() {
     pk::SceneOptions o;
     o.effect = pk::SceneEffect::slideRight;
     o.time = 500;
-    rt().scenes().gotoScene("menuScene", o);
+    rt().scenes().gotoScene(nameOf(SceneId::menu), o);
 }
 
 void BusWorld::setEnabled(const std::shared_ptr<gui::Button>& button, bool enabled) {

@@ -1,5 +1,8 @@
 #include "game/song4/letterTile.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/runtime/runtime.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
@@ -12,6 +15,11 @@ namespace {
 constexpr float kObjectScale = 0.5f;
 constexpr float kMix = 0.25f;  // seconds of cross-fade between the object's acts
 constexpr float kTilt = 8;     // degrees the letter rocks to either side
+
+// The object's animations, as every letter's skeleton file names them: it idles, and two taps
+// play its two acts.
+constexpr const char* kIdle = "idle";
+constexpr const char* kActs[] = {"action_1", "action_2"};
 
 std::shared_ptr<pk::ImageSheet> lettersSheet() { return rt().sheets().load("song4/images/letters.png"); }
 
@@ -39,7 +47,7 @@ std::shared_ptr<LetterTile> LetterTile::create(pk::Group& parent, const std::str
     options.imageSheetName = "song4/images/objects.png";
     options.sheetDescriptor = "song4/images/objects.json";
     options.scale = kObjectScale;
-    options.animationName = "idle";
+    options.animationName = kIdle;
     options.animLoop = true;
     options.displayGroup = tile->objectGroup.get();
     tile->object = SkeletonHelper::create(options);
@@ -51,7 +59,7 @@ std::shared_ptr<LetterTile> LetterTile::create(pk::Group& parent, const std::str
         state->onComplete = [state](int track, int) {
             const pk::TrackEntry* current = state->current(0);
             if (track != 0 || !current) return;
-            if (current->name() == "action_1" || current->name() == "action_2") state->setAnimation(0, "idle", true);
+            if (std::ranges::find(kActs, current->name()) != std::end(kActs)) state->setAnimation(0, kIdle, true);
         };
     }
 
@@ -149,12 +157,12 @@ void LetterTile::doAnimation() {
         case 0:
             soundClass::play(letter + "1");
             soundClass::play(letter + "2");
-            object->changeAnimation({.newAnimation = "action_1", .transitionTime = kMix, .loop = false});
+            object->changeAnimation({.newAnimation = kActs[0], .transitionTime = kMix, .loop = false});
             animationCheck = 1;
             break;
         case 1:
             soundClass::play(letter + "3");
-            object->changeAnimation({.newAnimation = "action_2", .transitionTime = kMix, .loop = false});
+            object->changeAnimation({.newAnimation = kActs[1], .transitionTime = kMix, .loop = false});
             animationCheck = 2;
             break;
         default:

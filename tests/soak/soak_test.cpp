@@ -23,6 +23,8 @@
 #include "engine/anim/timers.h"
 #include "engine/anim/transitions.h"
 #include "engine/particles/particles.h"
+#include "game/sceneList.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -103,7 +105,7 @@ void expectAtMost(const std::vector<Sample>& samples, long Sample::*field, const
 
 class Soak {
 public:
-    Soak(const std::string& scene, uint32_t seed) : scene_(scene), random_(seed) { boot(); }
+    Soak(const std::string& scene, uint32_t seed) : scene_(scene), sign_(signOf(scene)), random_(seed) { boot(); }
 
     pk::Runtime& rt() { return app_->rt(); }
     bool registered() { return rt().scenes().knows(scene_); }
@@ -164,7 +166,14 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     float randomX() { return static_cast<float>(uniform(0, 960)); }
     float randomY() { return static_cast<float>(uniform(0, 640)); }
-    bool overlayScene() const { return scene_ == "parentsOverlay"; }
+    bool overlayScene() const { return scene_ == game::nameOf(game::SceneId::parentsOverlay); }
+
+    // The place of the scene's sign on the menu, from 1; 0 when no sign opens it.
+    static int signOf(const std::string& scene) {
+        for (size_t k = 0; k < game::kSongs.size(); ++k)
+            if (scene == game::kSongs[k].scene) return static_cast<int>(k) + 1;
+        return 0;
+    }
 
     void boot() {
         app_ = std::make_unique<TestApp>(TestAppOptions{.seed = static_cast<uint32_t>(random_())});
@@ -183,6 +192,7 @@ private:
     void advance(double ms) { app_->advance(ms); }
 
     bool settled(const std::string& name) { return app_->scene() == name && !rt().scenes().transitioning(); }
+    bool atMenu() { return settled(game::nameOf(game::SceneId::menu)); }
 
     bool inScene() {
         if (restartIfClosed()) return false;
@@ -219,7 +229,8 @@ private:
         for (int i = pick(4); i > 0; --i) {
             switch (pick(3)) {
                 case 0: {
-                    const auto sign = app_->find("sign" + std::to_string(1 + pick(4)));
+                    const int signs = static_cast<int>(game::kSongs.size());
+                    const auto sign = app_->find("sign" + std::to_string(1 + pick(signs)));
                     const float x = sign->x, y = sign->y;
                     drag(x, y, x + static_cast<float>(uniform(-150, 150)), y + static_cast<float>(uniform(-100, 100)),
                          uniform(300, 900));
@@ -248,12 +259,12 @@ private:
                 advance(1600);
                 app_->touch(1, pk::TouchPhase::ended, p.x, p.y);
             } else {
-                tapSign(scene_[4]);
+                tapSign(sign_);
             }
             ++inputs_;
             if (waitFor([this] { return inScene(); })) return true;
             // A sign swung over the one meant: that song opened instead. Leave it and try again.
-            if (app_->scene() != "menuScene") leaveSong();
+            if (!game::isCurrent(rt().scenes(), game::SceneId::menu)) leaveSong();
         }
         ADD_FAILURE() << scene_ << " not reached from the menu (now " << app_->scene() << ")";
         return false;
@@ -261,8 +272,8 @@ private:
 
     // Once the sign hangs roughly upright, below its pin along the sign, where no other
     // sign reaches while they hang.
-    void tapSign(char k) {
-        const auto sign = app_->find(std::string("sign") + k), pin = app_->find(std::string("support") + k);
+    void tapSign(int k) {
+        const auto sign = app_->find("sign" + std::to_string(k)), pin = app_->find("support" + std::to_string(k));
         waitFor([&] { return std::abs(sign->rotation) < 20; });
         const float radians = sign->rotation * 3.14159265f / 180;
         app_->tap(pin->x - 70 * std::sin(radians), pin->y + 70 * std::cos(radians));
@@ -272,12 +283,12 @@ private:
         waitFor([this] { return !rt().scenes().transitioning(); });
         const pk::Point p = centreOf("homeButton");
         app_->tap(p.x, p.y);
-        waitFor([this] { return settled("menuScene"); });
+        waitFor([this] { return atMenu(); });
         advance(1300);
     }
 
     void leave() {
-        if (overlayScene() ? rt().scenes().overlayName().empty() : settled("menuScene")) return;
+        if (overlayScene() ? rt().scenes().overlayName().empty() : atMenu()) return;
         if (pick(2) == 0) {
             back();
         } else {
@@ -286,12 +297,12 @@ private:
             ++inputs_;
         }
         // Right after a song shows it may not have taken the back key yet: the home button does.
-        if (!waitFor([this] { return settled("menuScene") && rt().scenes().overlayName().empty(); })) {
+        if (!waitFor([this] { return atMenu() && rt().scenes().overlayName().empty(); })) {
             const pk::Point p = centreOf(overlayScene() ? "closeButton" : "homeButton");
             app_->tap(p.x, p.y);
             ++inputs_;
         }
-        ASSERT_TRUE(waitFor([this] { return settled("menuScene") && rt().scenes().overlayName().empty(); }))
+        ASSERT_TRUE(waitFor([this] { return atMenu() && rt().scenes().overlayName().empty(); }))
             << "could not leave " << scene_ << " (now " << app_->scene() << ")";
     }
 
@@ -363,6 +374,7 @@ private:
     }
 
     std::string scene_;
+    int sign_;
     std::mt19937 random_;
     std::unique_ptr<TestApp> app_;
     double lastBack_ = 0;
@@ -373,7 +385,7 @@ private:
     std::vector<Sample> menuSamples_, sceneSamples_;
 };
 
-class SoakScene : public ::testing::TestWithParam<const char*> {};
+class SoakScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SoakScene, RandomPlayStaysBoundedAndFreesTheChannels) {
     const double minutes = envNumber("PK_SOAK_MINUTES", 2);
@@ -384,8 +396,15 @@ TEST_P(SoakScene, RandomPlayStaysBoundedAndFreesTheChannels) {
     soak.expectBounded();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, SoakScene,
-                         ::testing::Values("song1Scene", "song2Scene", "song3Scene", "song4Scene", "parentsOverlay"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+// Every song, then the parents' overlay.
+std::vector<std::string> soakedScenes() {
+    std::vector<std::string> scenes;
+    for (const game::Song& song : game::kSongs) scenes.push_back(song.scene);
+    scenes.push_back(game::nameOf(game::SceneId::parentsOverlay));
+    return scenes;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, SoakScene, ::testing::ValuesIn(soakedScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/scene/scene_manager.h"
+#include "game/sceneList.h"
 
 namespace testing_support {
 
@@ -79,7 +80,7 @@ std::vector<std::string> TestApp::alerts() {
 }
 
 void TestApp::bootToMenu() {
-    for (int i = 0; i < 600 && scene() != "menuScene"; ++i) rt().step();
+    for (int i = 0; i < 600 && !game::isCurrent(rt().scenes(), game::SceneId::menu); ++i) rt().step();
     advance(100);
 }
 

@@ -203,6 +203,12 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
         {"tags in text", "<style>" + repeated("div>", 100) + "</style><!-- " + repeated("<b>", 500) +
                              " --><script>" + repeated("<i>", 500) + "</script><p>a < b</p>",
          ""},
+        // Tables the text's check cannot see: behind end tags the parser ignores, or made by a style.
+        {"tables behind stray end tags", repeated("<div><table><tr><td></div>", 12) + "x", "2 tables within tables, more than 1"},
+        {"tables by style", "<style>div { display: table }</style>" + repeated("<div>", 12) + "x",
+         "2 tables within tables, more than 1"},
+        {"cells by style", "<style>i { display: table-cell }</style>" + repeated("<i>", 12) + "x",
+         "2 tables within tables, more than 1"},
         {"tables side by side", "<table><tr><td>x</table><table><tr><td>y</td></tr></table>", ""},
     };
     for (const auto& c : cases) {

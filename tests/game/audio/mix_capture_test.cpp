@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/runtime/runtime.h"
 #include "game/song1/busSceneObj.h"
+#include "game/songs.h"
 #include "loudness.h"
 #include "tests/support/test_app.h"
 
@@ -140,12 +141,12 @@ TEST(MixCapture, EverySongPlaysAtTheMenusLoudnessSoNothingJumps) {
         menu = assetgen::integratedLoudness(asAudio(mix, 5000, 69000));
     }
     EXPECT_NEAR(menu, -16, 1.0);
-    for (int song = 1; song <= 4; ++song) {
-        SCOPED_TRACE("song " + std::to_string(song));
+    for (const game::Song& song : game::kSongs) {
+        SCOPED_TRACE(song.scene);
         TestApp app;
         app.bootToMenu();
         Capture mix(app.rt().audio());
-        app.rt().scenes().gotoScene("song" + std::to_string(song) + "Scene");
+        app.rt().scenes().gotoScene(song.scene);
         app.advance(60000);
         const double played = assetgen::integratedLoudness(asAudio(mix, 0, 60000));
         EXPECT_NEAR(played, -16, 1.0);

@@ -5,6 +5,7 @@
 
 #include "engine/display/text.h"
 #include "game/libs/hold3Seconds.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -29,12 +30,12 @@ int litDots(TestApp& app) {
 }  // namespace
 
 TEST(DesktopKeys, ABurstOfBackPressesInASongGoesNoFurtherThanTheMenu) {
-    for (int song = 1; song <= 4; ++song) {
+    for (const game::Song& song : game::kSongs) {
         for (const char* key : {"escape", "backspace"}) {
-            SCOPED_TRACE("song " + std::to_string(song) + ", " + key);
+            SCOPED_TRACE(std::string(song.scene) + ", " + key);
             TestApp app({.keys = pk::KeyStyle::desktop});
             atMenu(app);
-            app.rt().scenes().gotoScene("song" + std::to_string(song) + "Scene", {.effect = pk::SceneEffect::slideLeft});
+            app.rt().scenes().gotoScene(song.scene, {.effect = pk::SceneEffect::slideLeft});
             app.advance(2500);  // the song has started and taken the back key
             for (int i = 0; i < 5; ++i) {
                 app.key(key, 50);

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/runtime.h"
 #include "game/libs/lyrics.h"
+#include "game/songs.h"
 #include "tests/support/resources_without.h"
 #include "tests/support/test_app.h"
 
@@ -77,7 +78,7 @@ Seen seen(TestApp& app) {
 
 void startSong(TestApp& app, int song) {
     app.bootToMenu();
-    app.rt().scenes().gotoScene("song" + std::to_string(song) + "Scene");
+    app.rt().scenes().gotoScene(game::kSongs[song - 1].scene);
     app.rt().step();
 }
 

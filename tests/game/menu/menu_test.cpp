@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "game/globals.h"
 #include "game/libs/hold3Seconds.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -22,11 +23,11 @@ struct ProbeScene : pk::Scene {
 
 struct Menu {
     TestApp app;
-    int songMade[5] = {};
+    int songMade[game::kSongs.size() + 1] = {};  // by song number, from 1
 
     explicit Menu(const TestAppOptions& options = {}) : app(options) {
-        for (int k = 1; k <= 4; ++k)
-            app.rt().scenes().registerScene("song" + std::to_string(k) + "Scene",
+        for (size_t k = 1; k <= game::kSongs.size(); ++k)
+            app.rt().scenes().registerScene(game::kSongs[k - 1].scene,
                                             [this, k] { return std::make_unique<ProbeScene>(&songMade[k]); });
         app.bootToMenu();
     }
@@ -133,6 +134,23 @@ TEST(Menu, TapOnASignOpensItsSongAndDropsTheOthers) {
     EXPECT_EQ(m.songMade[3], 1) << "song 3 opens 1600 ms after the tap";
     EXPECT_EQ(m.songMade[1], 0);
     EXPECT_EQ(m.app.scene(), "song3Scene");
+}
+
+// Each song's row holds together: its sign shows its own picture, a tap plays its jingle (a
+// file that is there) and opens that song's scene.
+TEST(Menu, EverySignShowsItsPicturePlaysItsJingleAndOpensItsSong) {
+    for (size_t k = 1; k <= game::kSongs.size(); ++k) {
+        const game::Song& song = game::kSongs[k - 1];
+        SCOPED_TRACE(song.scene);
+        Menu m;
+        EXPECT_FALSE(m.app.consoleHas("no frame")) << "every sign's frame is on the menu sheet";
+        m.untilReady();
+        m.tapSign(static_cast<int>(k));
+        EXPECT_TRUE(m.playing(song.jingle));
+        m.app.advance(1700);
+        EXPECT_EQ(m.songMade[k], 1);
+        EXPECT_EQ(m.app.scene(), song.scene);
+    }
 }
 
 TEST(Menu, ASignHeldByAnotherFingerFallsWhenASongIsChosen) {
@@ -322,7 +340,7 @@ TEST(Menu, ComesBackWithNoBackPressCountedAndNoHint) {
         app.advance(c.pressAfterTapMs);
         app.pressBack();
         app.advance(c.homeAfterPressMs);
-        ASSERT_EQ(app.scene(), "song" + std::to_string(c.song) + "Scene") << c.what;
+        ASSERT_EQ(app.scene(), game::kSongs[c.song - 1].scene) << c.what;
         const auto home = app.find("homeButton");
         ASSERT_TRUE(home) << c.what;
         const pk::Bounds b = home->contentBounds();

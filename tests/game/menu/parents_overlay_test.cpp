@@ -96,6 +96,20 @@ TEST(ParentsOverlay, AppleBuildRatesAndMailsWithItsOwnWords) {
     EXPECT_NE(p.lastOpen().find("subject=Plinkaroo%203%20on%20Apple%20%282.6%20"), std::string::npos) << p.lastOpen();
 }
 
+// --platform takes any tag: one the game has no row for gets the overlay without a page, and its
+// store links only say on the console that they lead nowhere.
+TEST(ParentsOverlay, APlatformWithoutARowOffersNoPageAndNoStore) {
+    Parents p({.platform = "kiosk"});
+    ASSERT_EQ(p.overlay(), "parentsOverlay");
+    EXPECT_FALSE(p.app.find("webView"));
+    p.tapOn("moreGames");
+    EXPECT_TRUE(p.app.consoleHas("store: no address to open"));
+    p.tapOn("rateGame");
+    EXPECT_TRUE(p.app.consoleHas("rating: no store page for platform kiosk"));
+    p.tapOn("contactUs");
+    EXPECT_NE(p.lastOpen().find("subject=Plinkaroo%203%20on%20Kiosk%20"), std::string::npos) << p.lastOpen();
+}
+
 TEST(ParentsOverlay, ClosingWaysAndTheMenuTakesOverAgain) {
     enum class Way { shade, closeButton, backKey };
     for (const Way way : {Way::shade, Way::closeButton, Way::backKey}) {

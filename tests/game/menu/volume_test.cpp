@@ -8,6 +8,7 @@
 #include "engine/core/files.h"
 #include "game/libs/slider.h"
 #include "game/libs/volume.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -172,15 +173,15 @@ TEST(Volume, HalfTheMusicVolumeIsHalfTheMusicAsHeard) {
 }
 
 TEST(Volume, TheSongsPlayTheirMusicAndEffectsAtTheGrownUpsLevels) {
-    for (const char* song : {"song1Scene", "song2Scene", "song3Scene", "song4Scene"}) {
+    for (const game::Song& song : game::kSongs) {
         Folder folder;
         writeRecord(folder.path, {{"musicVolume", 0.5}, {"effectsVolume", 0.2}});
         TestApp app({.documents = folder.path});
         app.bootToMenu();
         app.advance(1500);
-        app.rt().scenes().gotoScene(song, {.effect = pk::SceneEffect::slideLeft, .time = 500});
-        std::string songDir = "/";
-        songDir.append(song, 5);  // "/song1": the song's own sounds
+        app.rt().scenes().gotoScene(song.scene, {.effect = pk::SceneEffect::slideLeft, .time = 500});
+        std::string songDir = "/";  // appended, as "/" + a string trips GCC 12's overlap warning at -O3
+        songDir.append(song.folder).append("/");  // the song's own sounds
         bool sung = false, effect = false;
         for (int frame = 0; frame < 60 * 4 && !(sung && effect); ++frame) {
             app.advance(1000.0 / 60);
@@ -188,11 +189,11 @@ TEST(Volume, TheSongsPlayTheirMusicAndEffectsAtTheGrownUpsLevels) {
                 const pk::ChannelInfo info = app.channel(c);
                 if (!info.playing || info.file.find(songDir) == std::string::npos) continue;
                 const bool music = info.bus == pk::AudioBus::music;
-                EXPECT_EQ(music, c == 1) << song << " channel " << c << " " << info.file;
-                EXPECT_LE(info.gain, music ? 0.5f : 0.2f) << song << " " << info.file;
+                EXPECT_EQ(music, c == 1) << song.scene << " channel " << c << " " << info.file;
+                EXPECT_LE(info.gain, music ? 0.5f : 0.2f) << song.scene << " " << info.file;
                 (music ? sung : effect) = true;
             }
         }
-        EXPECT_TRUE(sung) << song;
+        EXPECT_TRUE(sung) << song.scene;
     }
 }

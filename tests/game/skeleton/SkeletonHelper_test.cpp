@@ -337,7 +337,7 @@ TEST_F(HelperTest, PhysicsDragHandsTheBonesToTheBodiesAndBack) {
     auto loose = h->drawBoundingBox({.bone = "arm", .slot = "box", .boundingBox = "armBox"});
     EXPECT_FALSE(loose->onTouch);
     const int plain = count("Non-Physics drag enabled");
-    h->drawBoundingBox({.bone = "body", .slot = "box", .boundingBox = "armBox", .hasBody = true, .bodyType = "static"});
+    h->drawBoundingBox({.bone = "body", .slot = "box", .boundingBox = "armBox", .hasBody = true, .bodyType = pk::BodyType::staticBody});
     EXPECT_EQ(count("Non-Physics drag enabled"), plain + 1);
     loose->removeSelf();
 
