@@ -1,4 +1,5 @@
-// The bus world: module state, the layers of the picture and its two motion modes.
+// The bus world: module state, the pieces' helpers, the layers of the picture and its two
+// motion modes.
 #include "game/song1/busSceneObj.h"
 
 #include <cmath>
@@ -6,11 +7,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
+#include "game/libs/colortransition.h"
 #include "game/libs/lyrics.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
-#include "game/song1/busSceneObj_internal.h"
-#include "game/song1/polkaDots.h"
+#include "game/song1/pieces.h"
 
 namespace game {
 
@@ -57,10 +58,9 @@ struct ModuleState {
 };
 
 ModuleState& module() { return rt().service<ModuleState>(); }
-pk::Particles& particles() { return rt().particles(); }
 
 void makeParticleTypes() {
-    pk::Particles& p = particles();
+    pk::Particles& p = song1::particles();
 
     pk::ParticleType spray;
     spray.images = {pk::ParticleImage::frame(module().world, 34)};
@@ -114,7 +114,7 @@ void load() {
     m.world = rt().sheets().load("song1/images/world.png");
     m.bus = rt().sheets().load("song1/images/bus.png");
     makeParticleTypes();
-    particles().startAutoUpdate();
+    song1::particles().startAutoUpdate();
 }
 
 std::shared_ptr<BusWorld> create() {
@@ -130,20 +130,9 @@ void unload() {
     m = ModuleState(rt());
 }
 
-std::vector<pk::TimerHandle>& sceneTimers() { return module().timers; }
+}  // namespace busSceneObj
 
-pk::TimerHandle after(double ms, std::function<void()> fn, int iterations) {
-    std::vector<pk::TimerHandle>& list = module().timers;
-    // Fired one-shot timers are dropped so that hours of play keep the list short.
-    if (list.size() > 256) std::erase_if(list, [](const pk::TimerHandle& t) { return !pk::Timers::pending(t); });
-    list.push_back(rt().timers().after(ms, std::move(fn), iterations));
-    return list.back();
-}
-
-const std::shared_ptr<pk::ImageSheet>& worldSheet() { return module().world; }
-const std::shared_ptr<pk::ImageSheet>& busSheet() { return module().bus; }
-
-namespace detail {
+namespace song1 {
 
 namespace {
 std::shared_ptr<pk::Image> sheetImage(const std::shared_ptr<pk::ImageSheet>& sheet, pk::Group* parent,
@@ -155,12 +144,21 @@ std::shared_ptr<pk::Image> sheetImage(const std::shared_ptr<pk::ImageSheet>& she
 }
 }  // namespace
 
+const std::shared_ptr<pk::ImageSheet>& worldSheet() { return module().world; }
+
 std::shared_ptr<pk::Image> busImage(pk::Group* parent, const std::string& frame, float x, float y) {
     return sheetImage(module().bus, parent, frame, x, y);
 }
 
 std::shared_ptr<pk::Image> worldImage(pk::Group* parent, const std::string& frame, float x, float y) {
     return sheetImage(module().world, parent, frame, x, y);
+}
+
+std::shared_ptr<pk::Group> namedGroup(pk::Group* parent, const std::string& name, float x, float y) {
+    auto g = pk::newGroup(parent);
+    g->name = name;
+    g->setPosition(x, y);
+    return g;
 }
 
 std::shared_ptr<pk::CircleShape> touchCircle(pk::Group* parent, const std::string& name, float x, float y, float r) {
@@ -189,6 +187,20 @@ pk::Point polar(float direction, float distance, float dx, float dy) {
     return {ux + dx * c - dy * s, uy + dx * s + dy * c};
 }
 
+std::shared_ptr<pk::Image> rimImage(pk::Group* disc, const std::string& frame, float direction, float distance,
+                                    float dx, float dy) {
+    const pk::Point p = polar(direction, distance, dx, dy);
+    auto image = worldImage(disc, frame, p.x, p.y);
+    image->rotation = direction;
+    return image;
+}
+
+void rimCircle(pk::Group* disc, const Tappable& tappable, const std::string& name, float direction, float distance,
+               float r) {
+    const pk::Point p = polar(direction, distance);
+    tappable(*touchCircle(disc, name, p.x, p.y, r), name);
+}
+
 pk::TweenHandle to(const std::shared_ptr<pk::DisplayObject>& object, const pk::TweenProps& props,
                    const pk::TweenOptions& options) {
     return rt().transitions().to(object, props, options);
@@ -196,28 +208,52 @@ pk::TweenHandle to(const std::shared_ptr<pk::DisplayObject>& object, const pk::T
 
 int playEffect(const std::string& name) { return soundClass::play(name).value_or(0); }
 
-}  // namespace detail
+pk::TimerHandle after(double ms, std::function<void()> fn, int iterations) {
+    std::vector<pk::TimerHandle>& list = module().timers;
+    // Fired one-shot timers are dropped so that hours of play keep the list short.
+    if (list.size() > 256) std::erase_if(list, [](const pk::TimerHandle& t) { return !pk::Timers::pending(t); });
+    list.push_back(rt().timers().after(ms, std::move(fn), iterations));
+    return list.back();
+}
 
-}  // namespace busSceneObj
+std::vector<pk::TimerHandle>& sceneTimers() { return module().timers; }
 
-using namespace busSceneObj::detail;
+pk::Particles& particles() { return rt().particles(); }
+
+void placeEmitter(const std::string& name, pk::Group* parent, pk::Point at, float direction, const std::string& type,
+                  float rate, double duration) {
+    pk::EmitterSettings s;
+    s.direction = direction;
+    s.looping = true;
+    auto e = particles().createEmitter(name, parent, s);
+    e->setPosition(at.x, at.y);
+    particles().attach(name, type, rate, duration);
+}
+
+}  // namespace song1
+
+using namespace song1;
 
 void BusWorld::build() {
     name = "busWorld";
     buildSky();
-    buildClouds();
+    clouds_.build(this, tappable());
     buildDisc();
-    buildWheels();
+    wheels_.build(this, tappable());
     buildBus();
-    makeEmitters();
+    fountain_.makeEmitter();
+    hydrant_.makeEmitter();
+    oldLady_.makeEmitter();
+    balloons_.setUp(disc_.get(), tappable());
+    routeTaps();
 
     const float start = static_cast<float>(random(0, 360));
     disc_->rotation = start;
-    clouds_->rotation = start;
-    turn(clouds_, kFirstMotion.clouds, -1, "cloud");
-    turn(disc_, kFirstMotion.disc, -1, "world");
-    turn(wheels_[0].image, kFirstMotion.wheel, 1, "wheel1");
-    turn(wheels_[1].image, kFirstMotion.wheel, 1, "wheel2");
+    clouds_.group()->rotation = start;
+    turn(clouds_.group(), kFirstMotion.clouds, -1, Mark::cloud);
+    turn(disc_, kFirstMotion.disc, -1, Mark::world);
+    turn(wheels_.image(0), kFirstMotion.wheel, 1, Mark::wheel1);
+    turn(wheels_.image(1), kFirstMotion.wheel, 1, Mark::wheel2);
 
     bus->bounceRotationTransTime = kFirstMotion.rockTime;
     bus->bounceRotationDelayTime = kFirstMotion.rockPause;
@@ -228,11 +264,11 @@ void BusWorld::build() {
     startBusBouncing();
 
     std::weak_ptr<BusWorld> weak = std::static_pointer_cast<BusWorld>(shared_from_this());
-    busSceneObj::after(2000, [this, weak] {
+    after(2000, [this, weak] {
         if (weak.expired()) return;
-        balloonTimer = busSceneObj::after(500, [this] { newBalloon(); }, 0);
+        balloonTimer = after(500, [this] { balloons_.launch(); }, 0);
     });
-    blinkTimer = busSceneObj::after(500, [this] { headlightBlink(); }, 0);
+    blinkTimer = after(500, [this] { headlight_.blink(); }, 0);
 
     const Globals& g = globals();
     setPosition(g.halfW + kFirstFraming.dx, g.halfH + kFirstFraming.dy);
@@ -241,27 +277,17 @@ void BusWorld::build() {
     touchedBusObject = false;
 }
 
+Tappable BusWorld::tappable() {
+    return [this](pk::DisplayObject& piece, const std::string& pieceName) {
+        piece.name = pieceName;
+        piece.onTouch = [this](const pk::TouchEvent& e) { return touch(e); };
+    };
+}
+
 void BusWorld::buildSky() {
     auto sky = pk::newRect(this, 0, 0, 2500, 2500);
     sky->name = "sky";
     sky->fill = pk::Paint::radial(pk::Color::rgb255(196, 244, 255), pk::Color::rgb255(52, 140, 226));
-}
-
-void BusWorld::buildClouds() {
-    clouds_ = pk::newGroup(this);
-    clouds_->name = "clouds";
-    clouds_->setScale(2);
-    const char* const frames[] = {"cloud1", "cloud2", "cloud3", "cloud4", "cloud2"};
-    for (int i = 0; i < 5; ++i) {
-        const float angle = i * 72.0f + 20;
-        const pk::Point p = polar(angle, 500);
-        const int frame = busSceneObj::worldSheet()->frameIndex(frames[i]).value_or(0);
-        auto cloud = pk::make<PolkaDotImage>(clouds_.get(), busSceneObj::worldSheet(), frame);
-        cloud->setPosition(p.x, p.y);
-        cloud->name = "cloud";
-        cloud->rotation = angle;
-        cloud->onTouch = [this](const pk::TouchEvent& e) { return touch(e); };
-    }
 }
 
 void BusWorld::buildDisc() {
@@ -271,23 +297,25 @@ void BusWorld::buildDisc() {
     square->visible = false;
     auto town = pk::newImageRect(rt().textures(), disc_.get(), "song1/images/bg.png", 2048, 2048);
     town->name = "town";
-    buildProps();
-}
 
-void BusWorld::buildWheels() {
-    wheelGroup_ = pk::newGroup(this);
-    wheelGroup_->name = "wheelGroup";
-    wheelGroup_->setPosition(-55, -507);
-    wheelGroup_->setScale(0.5f);
-    auto box = pk::newRect(wheelGroup_.get(), 0, 0, 1200, 500);
-    box->visible = false;
-    wheels_.resize(2);
-    const float xs[] = {-150, 510};
-    for (int i = 0; i < 2; ++i) {
-        wheels_[i].image = busImage(wheelGroup_.get(), "wheel", xs[i], -86);
-        wheels_[i].image->name = "wheels";
-        wheels_[i].image->onTouch = [this](const pk::TouchEvent& e) { return touch(e); };
-    }
+    pk::Group* d = disc_.get();
+    const Tappable t = tappable();
+    school_.build(d, t);
+    apartment_.build(d, t);
+    leafyTree_.build(d, t);
+    landmarkBalloon_.build(d, t);
+    fountain_.build(d, t);
+    fruitTree_.build(d, t);
+    park_.build(d, t);
+    birdTree_.build(d, t);
+    hydrant_.build(d, t);
+    bank_.build(d, t);
+    lamppost_.build(d, t);
+    hospital_.build(d, t);
+    trafficLight_.build(d, t);
+    theater_.build(d, t);
+    stopSign_.build(d, t);
+    house_.build(d, t);
 }
 
 void BusWorld::buildBus() {
@@ -303,43 +331,80 @@ void BusWorld::buildBus() {
     buildFront();
 }
 
-void BusWorld::makeEmitters() {
-    pk::Particles& p = particles();
-    const auto place = [&](const char* name, pk::Group* parent, pk::Point at, float direction, const char* type,
-                           float rate, double duration) {
-        pk::EmitterSettings s;
-        s.direction = direction;
-        s.looping = true;
-        auto e = p.createEmitter(name, parent, s);
-        e->setPosition(at.x, at.y);
-        p.attach(name, type, rate, duration);
-    };
-    const pk::Point fountain{fountain_->x + 50, fountain_->y - 40};
-    const pk::Point hydrant{hydrant_->x + 15, hydrant_->y + 75};
-    place("E_fountain", disc_.get(), fountain, 50, "Spray", 20, 200);
-    place("E_hydrant", disc_.get(), hydrant, 170, "hydrant", 25, 99999);
-    place("E_zzz", zzzGroup_.get(), {oldLadyFace_->x - 5, oldLadyFace_->y - 20}, -12, "zzz", 3, 99999);
+void BusWorld::buildPassengers() {
+    pk::Group* b = bus.get();
+    const Tappable t = tappable();
+    passengers_.build(b, t);
+
+    // Mom with the baby in her arms; the baby's touch circle lies over hers.
+    momGroup_.build(b, "momGroup", 0, -95);
+    pk::Group* m = momGroup_.group().get();
+    mom_.build(m);
+    baby_.build(m);
+    t(*touchCircle(m, "mom", 0, -30, 65), "mom");
+    t(*touchCircle(m, "baby", 30, 25, 40), "baby");
+
+    dadGroup_.build(b, "dadGroup", -165, -80);
+    daddy_.build(dadGroup_.group().get(), t);
+
+    // The old lady with her dog on her lap, and the snore emitter in front of them.
+    oldLadyGroup_.build(b, "oldLadyGroup", -358, -100);
+    pk::Group* o = oldLadyGroup_.group().get();
+    oldLady_.build(o, t);
+    lapDog_.build(o, t);
+    oldLady_.buildSnore(o);
+
+    driverGroup_.build(b, "driverGroup", 320, -100);
+    driver_.build(driverGroup_.group().get(), t);
 }
 
-float BusWorld::discAngle() const { return disc_->rotation; }
+void BusWorld::buildFront() {
+    pk::Group* b = bus.get();
+    const Tappable t = tappable();
+    busImage(b, "steering-wheel", 388, -40);
+    wiper_.build(b, t);
 
-void BusWorld::turn(const std::shared_ptr<pk::DisplayObject>& object, double periodMs, float direction,
-                    const std::string& mark) {
-    cancelMark(mark);
+    body_ = busImage(b, "bus", 0, 0);
+    body_->name = "busBody";
+    body_->setScale(2);
+    auto front = busImage(b, "windows-front", 4, -108);
+    front->setScale(2);
+    front->blend = pk::BlendMode::add;
+
+    horn_.build(b, t);
+    headlight_.build(b, t);
+    monkey_.build(b, t);
+
+    auto box = pk::newRect(b, 0, 0, body_->width() * 4 + 100, body_->height() * 4 + 100);
+    box->visible = false;
+
+    // In front of everything: the double doors.
+    doors_.build(b, t);
+
+    const colortransition::Rgb busColour{244 / 255.0f, 246 / 255.0f, 209 / 255.0f};
+    for (const auto& piece : busColoured()) colortransition::setTint(*piece, busColour);
+}
+
+std::array<std::shared_ptr<pk::Image>, 5> BusWorld::busColoured() const {
+    return {body_, doors_.leftDoor(), doors_.rightDoor(), headlight_.closed(), headlight_.open()};
+}
+
+void BusWorld::turn(const std::shared_ptr<pk::DisplayObject>& object, double periodMs, float direction, Mark mark) {
+    trans.cancel(mark);
     pk::TweenProps props;
     props.rotation = object->rotation + direction * 360;
     pk::TweenOptions o;
     o.time = periodMs;
     o.iterations = 0;
-    trans[mark] = to(object, props, o);
+    trans.set(mark, to(object, props, o));
 }
 
 void BusWorld::setMotion(bool playing) {
     const Motion& m = playing ? kPlayingMotion : kStoppedMotion;
-    turn(disc_, m.disc, -1, "world");
-    turn(wheels_[0].image, m.wheel, 1, "wheel1");
-    turn(wheels_[1].image, m.wheel, 1, "wheel2");
-    turn(clouds_, m.clouds, -1, "cloud");
+    turn(disc_, m.disc, -1, Mark::world);
+    turn(wheels_.image(0), m.wheel, 1, Mark::wheel1);
+    turn(wheels_.image(1), m.wheel, 1, Mark::wheel2);
+    turn(clouds_.group(), m.clouds, -1, Mark::cloud);
     bus->bounceRotationTransTime = m.rockTime;
     bus->bounceRotationDelayTime = m.rockPause;
     bus->bounceRotationAngle = m.rockAngle;
@@ -382,7 +447,7 @@ void BusWorld::rock(float sign) {
     o.time = bus->bounceRotationTransTime;
     o.delay = bus->bounceRotationDelayTime;
     o.onComplete = [this, sign] { rock(-sign); };
-    trans["busRotation"] = to(bus, props, o);
+    trans.set(Mark::busRotation, to(bus, props, o));
 }
 
 void BusWorld::bounce(bool up) {
@@ -393,15 +458,7 @@ void BusWorld::bounce(bool up) {
     o.delay = bus->bounceDelayTime;
     o.ease = up ? pk::Ease::outQuad : pk::Ease::inQuad;
     o.onComplete = [this, up] { bounce(!up); };
-    trans["bus"] = to(bus, props, o);
-}
-
-void BusWorld::cancelMark(const std::string& mark) {
-    const auto it = trans.find(mark);
-    if (it == trans.end()) return;
-    if (const auto* tween = std::get_if<pk::TweenHandle>(&it->second)) rt().transitions().cancel(*tween);
-    if (const auto* timer = std::get_if<pk::TimerHandle>(&it->second)) rt().timers().cancel(*timer);
-    trans.erase(it);
+    trans.set(Mark::bus, to(bus, props, o));
 }
 
 }  // namespace game

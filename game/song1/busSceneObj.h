@@ -1,22 +1,65 @@
 #pragma once
 // The bus world of song 1: a bus riding on top of a small turning town, the twelve verses that
 // the child starts by tapping the parts of the bus, the town's props and the rising balloons.
+// The world keeps the turning town, the busy marks, the verse player and the routing of taps;
+// each prop and each part of the bus is a piece of its own.
 // One module per app run: load() sets up what a freshly loaded module holds (effects, tracks,
 // lyrics, sheets, emitters), create() builds the world, unload() drops it all.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/anim/timers.h"
-#include "engine/anim/transitions.h"
 #include "engine/display/image.h"
 #include "game/libs/gui.h"
+#include "game/song1/apartment.h"
+#include "game/song1/baby.h"
+#include "game/song1/balloonLauncher.h"
+#include "game/song1/bank.h"
+#include "game/song1/cloudRing.h"
+#include "game/song1/daddy.h"
+#include "game/song1/doors.h"
+#include "game/song1/driver.h"
+#include "game/song1/headlight.h"
+#include "game/song1/horn.h"
+#include "game/song1/hospital.h"
+#include "game/song1/house.h"
+#include "game/song1/lamppost.h"
+#include "game/song1/landmarkBalloon.h"
+#include "game/song1/lapDog.h"
+#include "game/song1/marks.h"
+#include "game/song1/mom.h"
+#include "game/song1/monkey.h"
+#include "game/song1/oldLady.h"
+#include "game/song1/park.h"
+#include "game/song1/passengerGroup.h"
+#include "game/song1/passengers.h"
+#include "game/song1/school.h"
+#include "game/song1/spray.h"
+#include "game/song1/stopSign.h"
+#include "game/song1/theater.h"
+#include "game/song1/trafficLight.h"
+#include "game/song1/tree.h"
+#include "game/song1/wheels.h"
+#include "game/song1/wiper.h"
 
 namespace game {
 
+namespace song1 {
+
+// The animations that verses and taps start; `beam` toggles the headlight's beam.
+enum class Anim { door, baby, oldlady, dog, mom, horn, driver, people, wiper, daddy, beam };
+
+enum class VerseId { wheels, mom, dad, wipers, lights, doors, baby, people, oldlady, dog, horn, driver };
+
+// The passenger group that hops through a verse.
+enum class Hopper { none, mom, dad, oldLady, driver };
+
 struct VerseAnim;
+
+}  // namespace song1
 
 // The bus group carries the parameters its rocking and bouncing loops read at every step.
 class BusGroup : public pk::Group {
@@ -28,65 +71,10 @@ public:
     float restY = 0;
 };
 
-// One move of an animation step.
-struct Move {
-    std::shared_ptr<pk::DisplayObject> target;
-    pk::TweenProps props;
-    double ms = 0;
-    pk::Ease ease = pk::Ease::linear;
-    double delay = 0;
-    bool delta = false;  // props are added to the values at the move's start
-};
-
-// Moves that start together (after onStart); the next step follows the one that ends last.
-struct Step {
-    std::vector<Move> moves;
-    std::function<void()> onStart;
-};
-using Steps = std::vector<Step>;
-
-// A group that hops in its verse or bobs in the passengers animation.
-struct Figure {
-    std::shared_ptr<pk::Group> group;
-    const char* mark = "";  // the busy mark of its character
-    pk::Point offset;       // of the passengers animation
-    bool mirrored = false;  // the driver bobs up and to the right
-    bool bouncing = false;
-    pk::TweenHandle bounceTrans;
-    pk::Point seat;  // fixed when the bus is built: every hop, glide and bob returns here
-    bool upAndDown = false;
-};
-
-struct Wheel {
-    std::shared_ptr<pk::Image> image;
-    bool tapped = false;
-    pk::TweenHandle grow, shrink;
-};
-
-struct Tree {
-    std::shared_ptr<pk::Image> top;
-    std::vector<std::shared_ptr<pk::Image>> leaves, fruits;
-    std::shared_ptr<pk::Image> bird;
-    std::vector<pk::Point> leafPlaces, fruitPlaces;
-    std::vector<float> leafAngles;
-    pk::Point birdPlace;
-    int touchCount = 0;
-    pk::TimerHandle resetTimer;
-};
-
-// An effect that loops while its prop is on; its channel is remembered for 6000 ms.
-struct Toggle {
-    bool turnedOn = false;
-    int chan = 0;
-    pk::TimerHandle chanTimer;
-};
-
 class BusWorld : public pk::Group {
 public:
-    using Mark = std::variant<pk::TweenHandle, pk::TimerHandle>;
-
-    // Busy marks: a name holding a handle is an animation of that name still running.
-    std::map<std::string, Mark> trans;
+    // Busy marks: a mark holding a handle is an animation of that name still running.
+    song1::Marks trans;
     std::vector<pk::TimerHandle> stopTimers;
     gui::PlayStop buttons;
     std::shared_ptr<BusGroup> bus;
@@ -97,7 +85,7 @@ public:
 
     // The verse player.
     void startGame();
-    void playVerse(const std::string& name);
+    void playVerse(song1::VerseId verse);
     void play();
     void stop();
     void onPlayButton(const pk::TouchEvent& event);
@@ -105,138 +93,83 @@ public:
     bool onHomeButton(const pk::TouchEvent& event);
     bool touch(const pk::TouchEvent& event);
 
-    // Motion of the bus and the town.
-    void startBusBouncing();
-
-    // Passenger and bus-part animations.
-    void playAnimation(const std::string& kind, int count = 3, double time = 0);
-    void doBounce(Figure& figure, float xStep, float yStep);
-    void stopBounce(Figure& figure);
-    void headlight(int count = 1, double interval = 250);
-    void doHeadlight();
-    void headlightBlink();
-    void doMonkey();
-
-    // Town props.
-    void doSchool();
-    void doApartment();
-    void doTree2();
-    void doHouse();
-    void doHospital();
-    void doStopSign();
-    void newMoneyBag();
-
-    // Balloons.
-    void newBalloon();
-
-    bool busy(const std::string& mark) const { return trans.count(mark) > 0; }
-    // The town disc's current turn, for tests and the balloons.
-    float discAngle() const;
+    // Runs one animation; callers test its busy mark first. Count defaults to 3; time, in ms per
+    // stroke, is used by the doors, the horn, the wiper and the beam.
+    void playAnimation(song1::Anim kind, int count = 3, double time = 0);
 
     // Built by busSceneObj::create.
     void build();
 
 private:
+    song1::Tappable tappable();
     void buildSky();
-    void buildClouds();
     void buildDisc();
-    void buildProps();
-    void buildWheels();
     void buildBus();
     void buildPassengers();
     void buildFront();
-    void makeEmitters();
+    void routeTaps();
 
-    void turn(const std::shared_ptr<pk::DisplayObject>& object, double periodMs, float direction,
-              const std::string& mark);
+    void turn(const std::shared_ptr<pk::DisplayObject>& object, double periodMs, float direction, song1::Mark mark);
     void setMotion(bool playing);
     void frameTo(bool playing, double ms);
+    void startBusBouncing();
     void rock(float sign);
     void bounce(bool up);
     void setEnabled(const std::shared_ptr<gui::Button>& button, bool enabled);
 
-    void startVerseAnimation(const VerseAnim& anim);
-    void busPartTapped(pk::DisplayObject& target);
-    void propTapped(pk::DisplayObject& target);
+    bool animationBusy(song1::Anim kind) const;
+    void startVerseAnimation(const song1::VerseAnim& anim);
+    void busPartTapped(song1::VerseId verse, const song1::VerseAnim& anim, const char* effect);
+    void wheelTapped(const pk::DisplayObject& wheel);
+    void headlightTapped();
     void helpHint();
     void leave();
-    void popBalloon(pk::DisplayObject& target);
+    song1::PassengerGroup* hopper(song1::Hopper hopper);
+    std::array<std::shared_ptr<pk::Image>, 5> busColoured() const;
 
-    void people(int count);
-    void peopleStep(int step);
-    void door(int cycles, double time);
-    void baby(int wails);
-    void mom(int shushes);
-    void dog(int barks);
-    void horn(int beeps, double time);
-    void driver(int waves);
-    void wiper(int strokes, double time);
-    void daddy(int tips);
-    void toggleBeam();
-    void inflate(Wheel& wheel);
+    // The picture's layers and the bus body.
+    std::shared_ptr<pk::Group> disc_;
+    std::shared_ptr<pk::Image> body_;
+    song1::CloudRing clouds_;
+    song1::Wheels wheels_;
 
-    void shakeTree(Tree& tree, const std::string& mark, const pk::Point steps[6]);
-    void dropTreeItems(Tree& tree, int count, const std::string& mark);
-    void resetTree(Tree& tree);
-    void toggleProp(Toggle& state, const char* onSound, const char* offSound, const std::string& emitter);
-    void doTheater();
-    void doLandmarkBalloon();
-    void doPark();
-    void doLamp();
-    void doTraffic();
-    void doStar(pk::DisplayObject& star);
-    void doCloud(pk::DisplayObject& cloud);
+    // The passengers and the bus's parts.
+    song1::PassengerGroup momGroup_{song1::Mark::mom, {4, 14}}, dadGroup_{song1::Mark::dad, {3, 13}},
+        oldLadyGroup_{song1::Mark::oldlady, {2, 12}}, driverGroup_{song1::Mark::driver, {3, 12}, true};
+    song1::Passengers passengers_{trans, {&momGroup_, &dadGroup_, &oldLadyGroup_, &driverGroup_}};
+    song1::Mom mom_{trans};
+    song1::Baby baby_{trans};
+    song1::Daddy daddy_{trans};
+    song1::OldLady oldLady_{trans};
+    song1::LapDog lapDog_{trans};
+    song1::Driver driver_{trans};
+    song1::Wiper wiper_{trans};
+    song1::Horn horn_{trans};
+    song1::Headlight headlight_;
+    song1::Monkey monkey_{trans};
+    song1::Doors doors_{trans};
 
-    // Runs the steps one after another; a new run under the same key replaces the old one.
-    // While it runs, `mark` (if any) holds the running step.
-    void runSteps(const std::string& key, Steps steps, std::function<void()> done, const std::string& mark = {});
-    struct Run {
-        Steps steps;
-        std::function<void()> done;
-        std::string mark;
-    };
-    void nextStep(const std::string& key, const std::shared_ptr<Run>& run, size_t index);
-    std::map<std::string, std::shared_ptr<Run>> runs_;
+    // The town's props, in the order they stand and are drawn.
+    song1::School school_{trans};
+    song1::Apartment apartment_{trans};
+    song1::Tree leafyTree_{trans, song1::kLeafyTree};
+    song1::LandmarkBalloon landmarkBalloon_{trans};
+    song1::Spray fountain_{song1::kFountain};
+    song1::Tree fruitTree_{trans, song1::kFruitTree};
+    song1::Park park_{trans};
+    song1::Tree birdTree_{trans, song1::kBirdTree};
+    song1::Spray hydrant_{song1::kHydrant};
+    song1::Bank bank_;
+    song1::Lamppost lamppost_;
+    song1::Hospital hospital_{trans};
+    song1::TrafficLight trafficLight_;
+    song1::Theater theater_{trans};
+    song1::StopSign stopSign_{trans};
+    song1::House house_{trans};
+    song1::BalloonLauncher balloons_;
 
-    void clearMark(const std::string& mark) { trans.erase(mark); }
-    void cancelMark(const std::string& mark);
-    Figure* figureFor(const std::string& verse);
-
-    // Named pieces (kept beside the display tree so the animations reach them directly).
-    std::shared_ptr<pk::Group> sky_, clouds_, disc_, wheelGroup_;
-    std::vector<Wheel> wheels_;
-    std::shared_ptr<pk::Image> body_, people_, wiperImage_, hornImage_, light_, headlightOpen_, headlightEye_,
-        headlightClosed_, monkey_;
-    std::shared_ptr<pk::Group> doorLeft_, doorRight_;
-    std::shared_ptr<pk::Image> doorLeftImage_, doorRightImage_;
-    Figure mom_, dad_, oldLady_, driver_;
-    std::shared_ptr<pk::Group> dadHead_, zzzGroup_;
-    std::shared_ptr<pk::Image> momMouth_, momMouthShh_, momArm_, momArmShh_, babyEyes_, babyEyesCry_, babyMouth_,
-        babyMouthCry_, babyTears_;
-    std::shared_ptr<pk::Image> dadArm_, dadEyes_, dadEyesWink_, dadHat_;
-    std::shared_ptr<pk::Image> oldLadyFace_, oldLadyFaceSleep_, oldLadyDog_;
-    std::shared_ptr<pk::Image> driverArm_, driverArmThumb_;
-    bool beamOn_ = false;
-    pk::TimerHandle beamTimer_;
-    bool monkeyDoingStuff_ = false;
-    int babyRun_ = 0;
-    bool babyTearLoop_ = false;
-    int peopleSteps_ = 0;
-    std::vector<Figure*> peopleJoined_;
-    pk::Point peopleSeat_;
-
-    // Props.
-    std::shared_ptr<pk::Image> bell_, cat_, apartmentDog_, balloonProp_, fountain_, swing_, hydrant_, lampOff_,
-        lampOn_, heliBody_, heliPropeller_, lightGreen_, lightYellow_, lightRed_, theaterLights_, stopSign_, roof_;
-    pk::Point catPlace_, apartmentDogPlace_, balloonPlace_, heliBodyPlace_, heliPropellerPlace_;
-    float heliBodyAngle_ = 0;
-    Tree tree1_, tree2_, tree3_;
-    Toggle fountainState_, hydrantState_, theaterState_;
-    std::vector<std::shared_ptr<pk::Image>> moneyBags;
-    pk::TimerHandle bankResetTimer_;
-    std::map<const pk::DisplayObject*, pk::TweenHandle> starTrans_;
-    std::map<const pk::DisplayObject*, pk::Point> starPlaces_;
-    std::map<const pk::DisplayObject*, int> effectPixels_;
+    // What a tap on an object does, by the object's name.
+    std::map<std::string, std::function<void(pk::DisplayObject&)>> taps_;
 
     bool leaving_ = false;
     bool playEnabled_ = true, stopEnabled_ = true;
@@ -252,14 +185,6 @@ void load();
 std::shared_ptr<BusWorld> create();
 // Cancels the module's timers and forgets everything, as if the module had never been loaded.
 void unload();
-
-// The module's scene timer list: every timer of the bus world except the verse cues.
-std::vector<pk::TimerHandle>& sceneTimers();
-// A one-shot or repeating timer kept in the scene timer list.
-pk::TimerHandle after(double ms, std::function<void()> fn, int iterations = 1);
-
-const std::shared_ptr<pk::ImageSheet>& worldSheet();
-const std::shared_ptr<pk::ImageSheet>& busSheet();
 
 }  // namespace busSceneObj
 

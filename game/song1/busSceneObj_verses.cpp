@@ -1,6 +1,8 @@
 // The verse player: twelve verses, one per tappable part of the bus, each a track with its
 // cues and lyric table; the buttons, the help hint, the routing of every tap and the exit.
 #include <array>
+#include <map>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/runtime/runtime.h"
@@ -14,20 +16,25 @@
 #include "game/libs/soundClass.h"
 #include "game/sceneList.h"
 #include "game/song1/busSceneObj.h"
-#include "game/song1/busSceneObj_internal.h"
+#include "game/song1/pieces.h"
 
 namespace game {
 
-using namespace busSceneObj::detail;
+namespace song1 {
 
-// An animation a verse starts: its kind, count and stroke time, and whether it waits for its
-// busy mark. "beam" toggles the headlight.
+// An animation a verse or a tap starts, with its count and stroke time, and whether it waits
+// for its busy mark. A beam count of 0 is the "lights" verse's opening: 5 toggles from off,
+// 4 from on, whatever runs.
 struct VerseAnim {
-    const char* kind = nullptr;
+    Anim kind;
     int count = 1;
     double time = 0;
     bool ifFree = true;
 };
+
+}  // namespace song1
+
+using namespace song1;
 
 namespace {
 
@@ -39,9 +46,9 @@ struct Cue {
 struct Verse {
     const char* name;
     const char* track;
-    const char* hopper;  // the group that hops for the whole verse, or null
+    Hopper hopper;  // the group that hops for the whole verse
     float xStep, yStep;
-    VerseAnim opening;
+    std::optional<VerseAnim> opening;
     std::vector<Cue> cues;
     const char* line;
     const char* refrain;
@@ -49,52 +56,79 @@ struct Verse {
 
 constexpr const char* kClosingLine = "All through the town";
 
-const std::vector<Verse> kVerses = {
-    {"wheels", "wheels", nullptr, 0, 0, {}, {}, "The wheels on the bus go round and round", "Round and round, round and round"},
-    {"mom", "mama", "mom", -3, -6, {"mom", 1}, {{6400, {"mom", 3}}, {11000, {"mom", 1}}},
-     "The mommy on the bus goes hush hush hush", "Hush hush hush, hush hush hush"},
-    {"dad", "daddy", "dad", -2, -6, {"daddy", 1}, {{4000, {"daddy", 3}}, {8500, {"daddy", 1}}},
-     "The daddy on the bus goes hi hi hi", "Hi hi hi, hi hi hi"},
-    {"wipers", "wipers", nullptr, 0, 0, {"wiper", 8, 400},
-     {{6800, {"wiper", 3, 300}}, {7900, {"wiper", 3, 300}}, {9000, {"wiper", 3, 300}}, {11400, {"wiper", 3, 300}}},
-     "The wipers on the bus go swish swish swish", "Swish swish swish, swish swish swish"},
-    {"lights", "lights", nullptr, 0, 0, {"beam", 0, 400},
-     {{7300, {"beam", 3, 300}}, {8500, {"beam", 3, 300}}, {9600, {"beam", 3, 300}}, {12000, {"beam", 3, 300}}},
-     "The lights on the bus go blink blink blink", "Blink blink blink, blink blink blink"},
-    {"doors", "doors", nullptr, 0, 0, {"door", 1, 800},
-     {{7000, {"door", 1, 500}}, {8400, {"door", 1, 500}}, {9500, {"door", 1, 500}}, {11600, {"door", 1, 500}}},
-     "The doors on the bus go open and shut", "Open and shut, open and shut"},
-    {"baby", "baby", "mom", -3, -6, {"baby", 1, 0, false}, {{6000, {"baby", 3, 0, false}}, {10500, {"baby", 1, 0, false}}},
-     "The baby on the bus goes wah wah wah", "Wah wah wah, wah wah wah"},
-    {"people", "people", nullptr, 0, 0, {"people", 1}, {{5600, {"people", 3}}, {10250, {"people", 1}}},
-     "The people on the bus go up and down", "Up and down, up and down"},
-    {"oldlady", "oldlady", "oldlady", -1, -5, {"oldlady", 1}, {{6400, {"oldlady", 3}}, {10900, {"oldlady", 1}}},
-     "The granny on the bus goes snore snore snore", "Snore snore snore, snore snore snore"},
-    {"dog", "doggy", "oldlady", -1, -5, {"dog", 1}, {{6000, {"dog", 3}}, {10500, {"dog", 1}}},
-     "The doggy on the bus goes woof woof woof", "Woof woof woof, woof woof woof"},
-    {"horn", "horn", nullptr, 0, 0, {"horn", 3, 200},
-     {{5700, {"horn", 3, 200}}, {6900, {"horn", 3, 200}}, {8100, {"horn", 3, 200}}, {10400, {"horn", 3, 200}}},
-     "The horn on the bus goes beep beep beep", "Beep beep beep, beep beep beep"},
-    {"driver", "driver", "driver", 1, -6, {"driver", 1},
-     {{6900, {"driver", 1}}, {8000, {"driver", 1}}, {9200, {"driver", 1}}, {11500, {"driver", 1}}},
-     "The driver on the bus says move on back", "Move on back, move on back"},
+const std::map<VerseId, Verse> kVerses = {
+    {VerseId::wheels,
+     {"wheels", "wheels", Hopper::none, 0, 0, {}, {}, "The wheels on the bus go round and round",
+      "Round and round, round and round"}},
+    {VerseId::mom,
+     {"mom", "mama", Hopper::mom, -3, -6, VerseAnim{Anim::mom, 1}, {{6400, {Anim::mom, 3}}, {11000, {Anim::mom, 1}}},
+      "The mommy on the bus goes hush hush hush", "Hush hush hush, hush hush hush"}},
+    {VerseId::dad,
+     {"dad", "daddy", Hopper::dad, -2, -6, VerseAnim{Anim::daddy, 1},
+      {{4000, {Anim::daddy, 3}}, {8500, {Anim::daddy, 1}}}, "The daddy on the bus goes hi hi hi",
+      "Hi hi hi, hi hi hi"}},
+    {VerseId::wipers,
+     {"wipers", "wipers", Hopper::none, 0, 0, VerseAnim{Anim::wiper, 8, 400},
+      {{6800, {Anim::wiper, 3, 300}}, {7900, {Anim::wiper, 3, 300}}, {9000, {Anim::wiper, 3, 300}},
+       {11400, {Anim::wiper, 3, 300}}},
+      "The wipers on the bus go swish swish swish", "Swish swish swish, swish swish swish"}},
+    {VerseId::lights,
+     {"lights", "lights", Hopper::none, 0, 0, VerseAnim{Anim::beam, 0, 400},
+      {{7300, {Anim::beam, 3, 300}}, {8500, {Anim::beam, 3, 300}}, {9600, {Anim::beam, 3, 300}},
+       {12000, {Anim::beam, 3, 300}}},
+      "The lights on the bus go blink blink blink", "Blink blink blink, blink blink blink"}},
+    {VerseId::doors,
+     {"doors", "doors", Hopper::none, 0, 0, VerseAnim{Anim::door, 1, 800},
+      {{7000, {Anim::door, 1, 500}}, {8400, {Anim::door, 1, 500}}, {9500, {Anim::door, 1, 500}},
+       {11600, {Anim::door, 1, 500}}},
+      "The doors on the bus go open and shut", "Open and shut, open and shut"}},
+    {VerseId::baby,
+     {"baby", "baby", Hopper::mom, -3, -6, VerseAnim{Anim::baby, 1, 0, false},
+      {{6000, {Anim::baby, 3, 0, false}}, {10500, {Anim::baby, 1, 0, false}}},
+      "The baby on the bus goes wah wah wah", "Wah wah wah, wah wah wah"}},
+    {VerseId::people,
+     {"people", "people", Hopper::none, 0, 0, VerseAnim{Anim::people, 1},
+      {{5600, {Anim::people, 3}}, {10250, {Anim::people, 1}}}, "The people on the bus go up and down",
+      "Up and down, up and down"}},
+    {VerseId::oldlady,
+     {"oldlady", "oldlady", Hopper::oldLady, -1, -5, VerseAnim{Anim::oldlady, 1},
+      {{6400, {Anim::oldlady, 3}}, {10900, {Anim::oldlady, 1}}}, "The granny on the bus goes snore snore snore",
+      "Snore snore snore, snore snore snore"}},
+    {VerseId::dog,
+     {"dog", "doggy", Hopper::oldLady, -1, -5, VerseAnim{Anim::dog, 1}, {{6000, {Anim::dog, 3}}, {10500, {Anim::dog, 1}}},
+      "The doggy on the bus goes woof woof woof", "Woof woof woof, woof woof woof"}},
+    {VerseId::horn,
+     {"horn", "horn", Hopper::none, 0, 0, VerseAnim{Anim::horn, 3, 200},
+      {{5700, {Anim::horn, 3, 200}}, {6900, {Anim::horn, 3, 200}}, {8100, {Anim::horn, 3, 200}},
+       {10400, {Anim::horn, 3, 200}}},
+      "The horn on the bus goes beep beep beep", "Beep beep beep, beep beep beep"}},
+    {VerseId::driver,
+     {"driver", "driver", Hopper::driver, 1, -6, VerseAnim{Anim::driver, 1},
+      {{6900, {Anim::driver, 1}}, {8000, {Anim::driver, 1}}, {9200, {Anim::driver, 1}}, {11500, {Anim::driver, 1}}},
+      "The driver on the bus says move on back", "Move on back, move on back"}},
 };
 
 // The play button's list, picked from by a whole number from 1 to 12.
-constexpr std::array<const char*, 12> kPlayList = {"driver", "horn",   "dog",    "oldlady", "people", "baby",
-                                                   "doors",  "lights", "wipers", "dad",     "wheels", "mom"};
+constexpr std::array<VerseId, 12> kPlayList = {VerseId::driver, VerseId::horn,   VerseId::dog,    VerseId::oldlady,
+                                               VerseId::people, VerseId::baby,   VerseId::doors,  VerseId::lights,
+                                               VerseId::wipers, VerseId::dad,    VerseId::wheels, VerseId::mom};
 
-// The busy mark each animation kind waits for; the baby has none.
-std::string markOf(const std::string& kind) {
-    if (kind == "daddy") return "dad";
-    if (kind == "baby") return {};
-    return kind;
-}
-
-const Verse* findVerse(const std::string& name) {
-    for (const Verse& v : kVerses)
-        if (name == v.name) return &v;
-    return nullptr;
+// The busy mark each animation waits for; the baby has none, the beam its toggling.
+std::optional<Mark> markOf(Anim kind) {
+    switch (kind) {
+        case Anim::door: return Mark::door;
+        case Anim::oldlady: return Mark::oldlady;
+        case Anim::dog: return Mark::dog;
+        case Anim::mom: return Mark::mom;
+        case Anim::horn: return Mark::horn;
+        case Anim::driver: return Mark::driver;
+        case Anim::people: return Mark::people;
+        case Anim::wiper: return Mark::wiper;
+        case Anim::daddy: return Mark::dad;
+        case Anim::baby:
+        case Anim::beam: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 lyrics::Table lyricTable(const Verse& v) {
@@ -109,29 +143,55 @@ pk::TouchEvent releaseEvent() {
 
 }  // namespace
 
-void BusWorld::startVerseAnimation(const VerseAnim& anim) {
-    const std::string kind = anim.kind;
-    if (kind == "beam") {
-        if (anim.count == 0) return headlight(beamOn_ ? 4 : 5, anim.time);  // the opening always runs
-        if (!beamTimer_) headlight(anim.count, anim.time);
-        return;
+void BusWorld::playAnimation(Anim kind, int count, double time) {
+    switch (kind) {
+        case Anim::door: return doors_.run(count, time);
+        case Anim::baby: return baby_.run(count);
+        case Anim::oldlady: return oldLady_.run(count);
+        case Anim::dog: return lapDog_.run(count);
+        case Anim::mom: return mom_.run(count);
+        case Anim::horn: return horn_.run(count, time);
+        case Anim::driver: return driver_.run(count);
+        case Anim::people: return passengers_.run(count);
+        case Anim::wiper: return wiper_.run(count, time);
+        case Anim::daddy: return daddy_.run(count);
+        case Anim::beam: return headlight_.toggle(count, time);
     }
-    const std::string mark = markOf(kind);
-    if (anim.ifFree && !mark.empty() && busy(mark)) return;
-    playAnimation(kind, anim.count, anim.time);
+}
+
+bool BusWorld::animationBusy(Anim kind) const {
+    if (kind == Anim::beam) return headlight_.toggling();
+    const std::optional<Mark> mark = markOf(kind);
+    return mark && trans.busy(*mark);
+}
+
+void BusWorld::startVerseAnimation(const VerseAnim& anim) {
+    if (anim.kind == Anim::beam && anim.count == 0)
+        return headlight_.toggle(headlight_.beamOn() ? 4 : 5, anim.time);
+    if (anim.ifFree && animationBusy(anim.kind)) return;
+    playAnimation(anim.kind, anim.count, anim.time);
+}
+
+PassengerGroup* BusWorld::hopper(Hopper which) {
+    switch (which) {
+        case Hopper::mom: return &momGroup_;
+        case Hopper::dad: return &dadGroup_;
+        case Hopper::oldLady: return &oldLadyGroup_;
+        case Hopper::driver: return &driverGroup_;
+        case Hopper::none: return nullptr;
+    }
+    return nullptr;
 }
 
 void BusWorld::startGame() {
     isStarted = true;
-    playVerse("wheels");
-    busSceneObj::after(25000, [this] { helpHint(); });
+    playVerse(VerseId::wheels);
+    after(25000, [this] { helpHint(); });
     if (buttons.stop) {
         pk::TweenProps opaque;
         opaque.alpha = 1;
-        pk::TweenOptions o;
-        o.time = 1000;
         buttons.stop->alpha = 0;
-        to(buttons.stop, opaque, o);
+        to(buttons.stop, opaque, timed(1000));
     }
     if (AndroidBackKey* back = shared().androidBackKeyHandler) {
         std::weak_ptr<BusWorld> weak = std::static_pointer_cast<BusWorld>(shared_from_this());
@@ -144,31 +204,28 @@ void BusWorld::startGame() {
     }
 }
 
-void BusWorld::playVerse(const std::string& name) {
-    const Verse* v = findVerse(name);
-    if (!v) {
-        rt().console().log("no verse \"" + name + "\"");
-        return;
-    }
-    Figure* hopper = v->hopper ? figureFor(v->hopper) : nullptr;
-    const bool sung = musicClass::playWithCallback(v->track, [this, hopper] {
-        if (hopper) stopBounce(*hopper);
+void BusWorld::playVerse(VerseId id) {
+    const Verse& v = kVerses.at(id);
+    PassengerGroup* group = hopper(v.hopper);
+    const bool sung = musicClass::playWithCallback(v.track, [this, group] {
+        if (group) group->stopBounce();
         stop();
     }).has_value();
     if (!sung) {
         // Without its track the verse would drive on in silence and never end: the bus waits,
         // ready for another verse, with the play button showing.
-        rt().console().log("song1: the track of the verse \"" + name + "\" is not available");
+        rt().console().log(std::string("song1: the track of the verse \"") + v.name + "\" is not available");
         stop();
         return;
     }
-    if (v->opening.kind && std::string(v->opening.kind) == "beam") startVerseAnimation(v->opening);
-    if (hopper) doBounce(*hopper, v->xStep, v->yStep);
-    for (const Cue& cue : v->cues) {
+    const bool beamOpening = v.opening && v.opening->kind == Anim::beam;
+    if (beamOpening) startVerseAnimation(*v.opening);
+    if (group) group->doBounce(v.xStep, v.yStep);
+    for (const Cue& cue : v.cues) {
         const VerseAnim anim = cue.anim;
         stopTimers.push_back(rt().timers().after(cue.at, [this, anim] { startVerseAnimation(anim); }));
     }
-    if (v->opening.kind && std::string(v->opening.kind) != "beam") startVerseAnimation(v->opening);
+    if (v.opening && !beamOpening) startVerseAnimation(*v.opening);
     play();
 
     if (buttons.stop && buttons.play) {
@@ -176,7 +233,7 @@ void BusWorld::playVerse(const std::string& name) {
         buttons.play->visible = false;
         setEnabled(buttons.stop, false);
     }
-    lyrics::saySentence(lyricTable(*v));
+    lyrics::saySentence(lyricTable(v));
 }
 
 void BusWorld::play() {
@@ -192,7 +249,7 @@ void BusWorld::stop() {
         buttons.play->visible = true;
         setEnabled(buttons.play, false);
     }
-    busSceneObj::after(500, [this] { setMotion(false); });
+    after(500, [this] { setMotion(false); });
     frameTo(false, 1000);
 }
 
@@ -207,8 +264,8 @@ void BusWorld::onStopButton(const pk::TouchEvent& event) {
     lyrics::stop();
     removeTimers(stopTimers);
     rt().audio().fadeOut(1, 500);
-    for (Figure* f : {&mom_, &dad_, &oldLady_, &driver_})
-        if (f->bouncing) stopBounce(*f);
+    for (PassengerGroup* g : {&momGroup_, &dadGroup_, &oldLadyGroup_, &driverGroup_})
+        if (g->bouncing()) g->stopBounce();
     stop();
 }
 
@@ -225,9 +282,9 @@ void BusWorld::leave() {
     musicClass::cleanUp();
     lyrics::cleanUp();
     rt().transitions().cancelAll();
-    removeTimers(busSceneObj::sceneTimers());
+    removeTimers(sceneTimers());
     removeTimers(stopTimers);
-    pk::Particles& p = rt().particles();
+    pk::Particles& p = particles();
     p.stopAutoUpdate();
     for (const char* e : {"E_fountain", "E_hydrant", "E_zzz"}) p.deleteEmitter(e);
     p.cleanUp();
@@ -263,59 +320,86 @@ bool BusWorld::touch(const pk::TouchEvent& event) {
     switch (event.phase) {
         case pk::TouchPhase::began:
             input.setFocus(target.shared_from_this(), event.id);
-            if (target.name == "balloonPop") popBalloon(target);
+            // Balloons pop at the touch, not at its release.
+            if (target.name == "balloonPop") balloons_.pop(target, busColoured());
             return true;
         case pk::TouchPhase::ended:
-        case pk::TouchPhase::cancelled:
+        case pk::TouchPhase::cancelled: {
             if (input.focus(event.id) != &target) return true;
             input.setFocus(nullptr, event.id);
-            if (target.name == "balloonPop") return true;
-            busPartTapped(target);
+            const auto action = taps_.find(target.name);
+            if (action != taps_.end()) action->second(target);
             return true;
+        }
         default:
             return true;
     }
 }
 
-void BusWorld::busPartTapped(pk::DisplayObject& target) {
-    const std::string& name = target.name;
-    if (name == "monkey") return doMonkey();
-    if (name == "wheels") {
-        for (Wheel& w : wheels_)
-            if (w.image.get() == &target) inflate(w);
-        if (_isPlaying) return;
-        touchedBusObject = true;
-        return playVerse("wheels");
-    }
-    if (name == "headlight") return doHeadlight();
+void BusWorld::routeTaps() {
+    // A bus part starts its verse while the bus stands, and its own animation (if free) while a
+    // verse plays; the effect, if any, comes with the animation.
+    const auto part = [this](VerseId verse, VerseAnim anim, const char* effect = nullptr) {
+        return [this, verse, anim, effect](pk::DisplayObject&) { busPartTapped(verse, anim, effect); };
+    };
+    const auto does = [](auto&& fn) { return [fn](pk::DisplayObject&) { fn(); }; };
+    taps_ = {
+        {"monkey", does([this] { monkey_.tap(); })},
+        {"wheels", [this](pk::DisplayObject& w) { wheelTapped(w); }},
+        {"headlight", does([this] { headlightTapped(); })},
+        {"wiper", part(VerseId::wipers, {Anim::wiper, 3, 400})},
+        {"horn", part(VerseId::horn, {Anim::horn, 3, 200})},
+        {"driver", part(VerseId::driver, {Anim::driver, 1}, "busdriver")},
+        {"doors", part(VerseId::doors, {Anim::door, 1, 800})},
+        {"oldlady", part(VerseId::oldlady, {Anim::oldlady, 1})},
+        {"dog", part(VerseId::dog, {Anim::dog, 1})},
+        {"people", part(VerseId::people, {Anim::people, 1})},
+        {"daddy", part(VerseId::dad, {Anim::daddy, 1}, "howdy")},
+        {"mom", part(VerseId::mom, {Anim::mom, 1})},
+        {"baby", part(VerseId::baby, {Anim::baby, 1, 0, false})},
 
-    // Bus part: its verse while stopped, its own animation (if free) while a verse plays.
-    struct Part {
-        const char* name;
-        const char* verse;
-        VerseAnim anim;
-        const char* effect;
+        {"school", does([this] { school_.tap(); })},
+        {"apartment", does([this] { apartment_.tap(); })},
+        {"tree1", does([this] { leafyTree_.tap(); })},
+        {"tree2", does([this] { fruitTree_.tap(); })},
+        {"tree3", does([this] { birdTree_.tap(); })},
+        {"balloon", does([this] { landmarkBalloon_.tap(); })},
+        {"fountain", does([this] { fountain_.tap(); })},
+        {"hydrant", does([this] { hydrant_.tap(); })},
+        {"park", does([this] { park_.tap(); })},
+        {"bank", does([this] { bank_.tap(); })},
+        {"lamp", does([this] { lamppost_.tap(); })},
+        {"hospital", does([this] { hospital_.tap(); })},
+        {"traffic", does([this] { trafficLight_.tap(); })},
+        {"theater", does([this] { theater_.tap(); })},
+        {"star", [this](pk::DisplayObject& star) { theater_.tapStar(star); }},
+        {"stop", does([this] { stopSign_.tap(); })},
+        {"house", does([this] { house_.tap(); })},
+        {"cloud", [this](pk::DisplayObject& cloud) { clouds_.tap(cloud); }},
     };
-    static const Part kParts[] = {
-        {"wiper", "wipers", {"wiper", 3, 400}, nullptr}, {"horn", "horn", {"horn", 3, 200}, nullptr},
-        {"driver", "driver", {"driver", 1}, "busdriver"}, {"doors", "doors", {"door", 1, 800}, nullptr},
-        {"oldlady", "oldlady", {"oldlady", 1}, nullptr},  {"dog", "dog", {"dog", 1}, nullptr},
-        {"people", "people", {"people", 1}, nullptr},     {"daddy", "dad", {"daddy", 1}, "howdy"},
-        {"mom", "mom", {"mom", 1}, nullptr},              {"baby", "baby", {"baby", 1, 0, false}, nullptr},
-    };
-    for (const Part& p : kParts) {
-        if (name != p.name) continue;
-        if (!_isPlaying) {
-            touchedBusObject = true;
-            return playVerse(p.verse);
-        }
-        const std::string mark = markOf(p.anim.kind);
-        if (p.anim.ifFree && !mark.empty() && busy(mark)) return;
-        startVerseAnimation(p.anim);
-        if (p.effect) playEffect(p.effect);
-        return;
+}
+
+void BusWorld::busPartTapped(VerseId verse, const VerseAnim& anim, const char* effect) {
+    if (!_isPlaying) {
+        touchedBusObject = true;
+        return playVerse(verse);
     }
-    propTapped(target);
+    if (anim.ifFree && animationBusy(anim.kind)) return;
+    startVerseAnimation(anim);
+    if (effect) playEffect(effect);
+}
+
+void BusWorld::wheelTapped(const pk::DisplayObject& wheel) {
+    wheels_.inflate(wheel);
+    if (_isPlaying) return;
+    touchedBusObject = true;
+    playVerse(VerseId::wheels);
+}
+
+void BusWorld::headlightTapped() {
+    if (_isPlaying) return headlight_.toggle();
+    touchedBusObject = true;
+    playVerse(VerseId::lights);
 }
 
 // ---- help hint --------------------------------------------------------------------------------
@@ -328,26 +412,21 @@ void BusWorld::helpHint() {
         pk::TweenProps from;
         from.x = piece->x + dx;
         from.y = piece->y + dy;
-        pk::TweenOptions o;
-        o.time = 2000;
-        rt().transitions().from(piece, from, o);
+        rt().transitions().from(piece, from, timed(2000));
     };
     // The passengers glide to their seats, not to where a bob or a hop has them now.
     const auto glideToSeat = [](const std::shared_ptr<pk::DisplayObject>& piece, pk::Point seat) {
         piece->setPosition(seat.x, seat.y - 70);
-        pk::TweenProps to;
-        to.x = seat.x;
-        to.y = seat.y;
-        pk::TweenOptions o;
-        o.time = 2000;
-        rt().transitions().to(piece, to, o);
+        to(piece, moved(seat), timed(2000));
     };
-    glideToSeat(people_, peopleSeat_);
-    for (const Figure* f : {&mom_, &dad_, &oldLady_, &driver_}) glideToSeat(f->group, f->seat);
-    for (const auto& piece : {doorLeft_, doorRight_}) glideFrom(piece, 0, -70);
-    for (const auto& piece : {wiperImage_, headlightOpen_, headlightEye_, headlightClosed_}) glideFrom(piece, 70, 0);
-    glideFrom(hornImage_, 0, 70);
-    for (const Wheel& w : wheels_) glideFrom(w.image, 0, 70);
+    glideToSeat(passengers_.image(), passengers_.seat());
+    for (const PassengerGroup* g : {&momGroup_, &dadGroup_, &oldLadyGroup_, &driverGroup_})
+        glideToSeat(g->group(), g->seat());
+    for (const auto& piece : {doors_.left(), doors_.right()}) glideFrom(piece, 0, -70);
+    for (const auto& piece : {wiper_.image(), headlight_.open(), headlight_.eye(), headlight_.closed()})
+        glideFrom(piece, 70, 0);
+    glideFrom(horn_.image(), 0, 70);
+    for (int i = 0; i < 2; ++i) glideFrom(wheels_.image(i), 0, 70);
 }
 
 }  // namespace game

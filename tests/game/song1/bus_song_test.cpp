@@ -87,7 +87,7 @@ TEST_F(BusSong, TapsWaitForTheFirstVerseWhichIsAlwaysTheWheels) {
     app.advance(500);
     tapOn("driver");
     EXPECT_EQ(track(), "");
-    EXPECT_FALSE(world().busy("driver"));
+    EXPECT_FALSE(world().trans.busy(game::song1::Mark::driver));
 
     app.advance(600);
     EXPECT_EQ(track(), "wheels");
@@ -121,7 +121,7 @@ TEST_F(BusSong, ATapJustAfterAVerseAnimatesAndStartsNothing) {
     ASSERT_TRUE(world()._isPlaying);
 
     tapOn("driver");
-    EXPECT_TRUE(world().busy("driver"));
+    EXPECT_TRUE(world().trans.busy(game::song1::Mark::driver));
     EXPECT_TRUE(effectPlaying("busdriver"));
     app.advance(200);
     EXPECT_EQ(track(), "");
@@ -138,25 +138,25 @@ TEST_F(BusSong, BusPartsAnswerTapsWhileAVersePlaysWithoutRestartingThemselves) {
 
     // Three beeps of 200 + 150 ms; a tap in the middle neither restarts nor adds to them.
     tapOn("horn");
-    ASSERT_TRUE(world().busy("horn"));
+    ASSERT_TRUE(world().trans.busy(game::song1::Mark::horn));
     app.advance(300);
     tapOn("horn");
     app.advance(800);
-    EXPECT_FALSE(world().busy("horn"));
+    EXPECT_FALSE(world().trans.busy(game::song1::Mark::horn));
 
     // While the passengers bob, the dad group holds the daddy's mark: no hat tip, no "howdy".
     // (The second head from the left is the one spot of the figure that no passenger covers.)
     const pk::Point head = app.find("people")->localToContent({-48, -7});
     app.tap(head.x, head.y);
-    ASSERT_TRUE(world().busy("dad"));
+    ASSERT_TRUE(world().trans.busy(game::song1::Mark::dad));
     const float hat = app.find("dad-hat")->rotation;
     tapOn("daddy");
     EXPECT_FALSE(effectPlaying("howdy"));
     app.advance(700);
     EXPECT_FLOAT_EQ(app.find("dad-hat")->rotation, hat);
     app.advance(1500);
-    EXPECT_FALSE(world().busy("people"));
-    EXPECT_FALSE(world().busy("dad"));
+    EXPECT_FALSE(world().trans.busy(game::song1::Mark::people));
+    EXPECT_FALSE(world().trans.busy(game::song1::Mark::dad));
     tapOn("daddy");
     EXPECT_TRUE(effectPlaying("howdy"));
     EXPECT_EQ(track(), "wheels");
@@ -190,7 +190,7 @@ TEST_F(BusSong, PassengerTapsDuringAHopNeverMoveTheHoppingGroupsSeat) {
     const pk::Point rest = startMomsVerse();
     for (int i = 0; i < 6; ++i) {
         app.advance(900 + 170 * i);  // lands at different moments of the hop
-        world().playAnimation("people");
+        world().playAnimation(game::song1::Anim::people);
     }
     untilStopped();
     app.advance(2500);
@@ -397,7 +397,7 @@ TEST(BusSongSeats, GroupsReturnToTheirSeatsAfterHopsThatBeganOnTheMove) {
             untilStopped();
         }
         for (int r = 0; r < c.rounds; ++r) {
-            world->playAnimation("people");
+            world->playAnimation(game::song1::Anim::people);
             app.advance(150);
             tapMom();
             untilStopped();
