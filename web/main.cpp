@@ -118,6 +118,9 @@ EMSCRIPTEN_KEEPALIVE const char* pk_scene() {
     return name.c_str();
 }
 
+// The renderer's last frame, which a page shown beside the canvas follows (pages.js).
+EMSCRIPTEN_KEEPALIVE double pk_frame() { return static_cast<double>(gApp->runtime().renderer().frame()); }
+
 // The system's back action (the browser's history, Escape is a key like any other).
 EMSCRIPTEN_KEEPALIVE void pk_back() {
     pk::Input& input = gApp->runtime().input();

@@ -109,6 +109,7 @@ void Renderer::setScreenSize(int pixelWidth, int pixelHeight) {
 }
 
 void Renderer::beginFrame() {
+    ++frame_;
     drawCalls_ = 0;
     unsentPixels_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

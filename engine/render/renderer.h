@@ -60,6 +60,8 @@ public:
 
     void beginFrame();
     void present();
+    // Frames begun so far: what the platform shows beside the canvas follows the last one.
+    long frame() const { return frame_; }
     // Draws only inside this content rectangle until called again with nullptr.
     void setClip(const Bounds* content);
     // Waits until every drawing command so far has reached the pixels (for honest timings).
@@ -124,6 +126,7 @@ private:
     Affine contentToPixels_;
     bool software_ = false;
     int drawCalls_ = 0, screenCopies_ = 0;
+    long frame_ = 0;
     void (*glFlush_)() = nullptr;  // when an OpenGL renderer draws
     float unsentPixels_ = 0;       // drawn this frame since the driver last had the drawing
     std::optional<SDL_BlendMode> premultipliedBlend_;  // where the renderer takes custom blending

@@ -480,6 +480,8 @@ SDL_Surface* PagePainter::paint(float scale, int minHeightPx, int maxHeightPx) {
     return container_->paint(scale, minHeightPx, maxHeightPx);
 }
 
+bool PagePainter::place(const PagePlace&) { return false; }
+
 std::string PagePainter::click(int x, int y) { return container_->click(x, y); }
 
 }  // namespace pk

@@ -9,12 +9,21 @@
 #include <string>
 
 #include "engine/core/console.h"
+#include "engine/core/math.h"
 
 namespace pk {
 
 struct PageFonts {
     // Font family name -> TrueType file.
     std::function<std::string(const std::string& family)> fileFor;
+};
+
+// Where the page is in the frame being drawn.
+struct PagePlace {
+    Affine toScreen;  // the page's CSS pixels, its top-left corner at 0,0 -> the renderer's pixels
+    float alpha = 1;
+    float scrollY = 0;  // CSS pixels
+    long frame = 0;     // the renderer's frame
 };
 
 class PagePainter {
@@ -35,6 +44,10 @@ public:
     // Paints the page at `scale` device pixels per CSS pixel on a white canvas, as a browser
     // would, at least minHeightPx high (caller frees the surface).
     SDL_Surface* paint(float scale, int minHeightPx, int maxHeightPx);
+
+    // A platform that shows the page in its own layout, beside the renderer (the browser), puts it
+    // where the view is drawn and returns true; one that paints into a surface returns false.
+    bool place(const PagePlace& where);
 
     // A click at a page point: the address of the link under it, or empty.
     std::string click(int x, int y);

@@ -8,6 +8,7 @@
 #include "engine/core/console.h"
 #include "engine/input/input.h"
 #include "engine/render/fonts.h"
+#include "engine/render/renderer.h"
 #include "engine/web/page_limits.h"
 #include "engine/web/page_painter.h"
 
@@ -156,6 +157,8 @@ bool WebView::handleTouch(const TouchEvent& e) {
 
 void WebView::draw(const DrawContext& ctx) const {
     if (!painter_->loaded()) return;
+    const float left = -anchorX * width_, top = -anchorY * height_;
+    if (painter_->place({ctx.world * Affine::translate(left, top), ctx.alpha, scrollY_, ctx.renderer.frame()})) return;
     // Paint at the pixels the view covers on screen, so text stays sharp after the letterbox.
     const float scale = std::clamp(std::hypot(ctx.world.a, ctx.world.b), 0.25f, 4.0f);
     if (!texture_ || std::abs(scale - paintedScale_) > 1e-3f) {
@@ -170,7 +173,6 @@ void WebView::draw(const DrawContext& ctx) const {
     const float texW = static_cast<float>(texture_->pixelWidth), texH = static_cast<float>(texture_->pixelHeight);
     const float shownH = std::min(height_, texH / scale - scrollY_);
     if (shownH <= 0) return;
-    const float left = -anchorX * width_, top = -anchorY * height_;
     const float v0 = scrollY_ * scale / texH, v1 = (scrollY_ + shownH) * scale / texH;
     const float u1 = std::min(1.0f, width_ * scale / texW);
     const Point quad[4] = {{left, top}, {left, top + shownH}, {left + width_, top + shownH}, {left + width_, top}};

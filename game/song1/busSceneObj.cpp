@@ -266,7 +266,7 @@ void BusWorld::build() {
     std::weak_ptr<BusWorld> weak = std::static_pointer_cast<BusWorld>(shared_from_this());
     after(2000, [this, weak] {
         if (weak.expired()) return;
-        balloonTimer = after(500, [this] { balloons_.launch(); }, 0);
+        balloonTimer = after(500, [this] { balloons_.newBalloon(); }, 0);
     });
     blinkTimer = after(500, [this] { headlight_.blink(); }, 0);
 

@@ -121,7 +121,7 @@ private:
     void startVerseAnimation(const song1::VerseAnim& anim);
     void busPartTapped(song1::VerseId verse, const song1::VerseAnim& anim, const char* effect);
     void wheelTapped(const pk::DisplayObject& wheel);
-    void headlightTapped();
+    void doHeadlight();
     void helpHint();
     void leave();
     song1::PassengerGroup* hopper(song1::Hopper hopper);

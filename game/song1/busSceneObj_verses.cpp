@@ -346,7 +346,7 @@ void BusWorld::routeTaps() {
     taps_ = {
         {"monkey", does([this] { monkey_.tap(); })},
         {"wheels", [this](pk::DisplayObject& w) { wheelTapped(w); }},
-        {"headlight", does([this] { headlightTapped(); })},
+        {"headlight", does([this] { doHeadlight(); })},
         {"wiper", part(VerseId::wipers, {Anim::wiper, 3, 400})},
         {"horn", part(VerseId::horn, {Anim::horn, 3, 200})},
         {"driver", part(VerseId::driver, {Anim::driver, 1}, "busdriver")},
@@ -396,7 +396,7 @@ void BusWorld::wheelTapped(const pk::DisplayObject& wheel) {
     playVerse(VerseId::wheels);
 }
 
-void BusWorld::headlightTapped() {
+void BusWorld::doHeadlight() {
     if (_isPlaying) return headlight_.toggle();
     touchedBusObject = true;
     playVerse(VerseId::lights);

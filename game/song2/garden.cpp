@@ -228,9 +228,9 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     bg->name = "bg";
     pondBtn = hitArea(scenery, 37, 644, 350, 120, 8, "pondBtn");
     gateopen = sprite(scenery, sheet, "gate-open", 655, 270.5f, 1.12f, "gateopen");
-    gateshut = {sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), "closed", false};
+    gateshut = {sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), false, false};
     gateshut.image->hitTestable = true;
-    door = {sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), "open", false};
+    door = {sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), true, false};
     door.image->corners = kDoorOpen;
     bush1.image = sprite(scenery, sheet, "bush", 116, 352.5f, 1.1f, "bush1");
     bush2.image = sprite(scenery, sheet, "bush", 402, 345.5f, 1.1f, "bush2");
@@ -430,31 +430,31 @@ void Garden::swingDoor(bool open, bool withSound) {
 
 void Garden::gateTap() {
     if (gateshut.locked) return;
-    if (gateshut.state == "closed") {
-        gateshut.state = "open";
+    if (!gateshut.open) {
+        gateshut.open = true;
         // The opening squeak belongs to a gate that was fully shut, not one caught mid-swing.
         swingGate(true, gateshut.image->corners[4] == 0);
     } else {
-        gateshut.state = "closed";
+        gateshut.open = false;
         swingGate(false, true);
     }
 }
 
 void Garden::doorTap() {
     if (door.locked) return;
-    if (door.state == "closed") {
-        door.state = "open";
+    if (!door.open) {
+        door.open = true;
         swingDoor(true, door.image->corners[4] == 0);
     } else {
-        door.state = "closed";
+        door.open = false;
         swingDoor(false, true);
     }
 }
 
 void Garden::openDoorSilently() {
     rt().transitions().cancelTarget(door.image.get());
-    if (door.state != "closed") return;
-    door.state = "open";
+    if (door.open) return;
+    door.open = true;
     swingDoor(true, false);
 }
 
@@ -462,8 +462,8 @@ void Garden::openGateSilently() {
     pk::Transitions& tr = rt().transitions();
     tr.cancelTarget(gateopen.get());
     tr.cancelTarget(gateshut.image.get());
-    if (gateshut.state != "closed") return;
-    gateshut.state = "open";
+    if (gateshut.open) return;
+    gateshut.open = true;
     swingGate(true, false);
 }
 

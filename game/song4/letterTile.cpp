@@ -59,8 +59,7 @@ std::shared_ptr<LetterTile> LetterTile::create(pk::Group& parent, const std::str
         state->onComplete = [state](int track, int) {
             const pk::TrackEntry* current = state->current(0);
             if (track != 0 || !current) return;
-            if (std::find(std::begin(kActs), std::end(kActs), current->name()) != std::end(kActs))
-                state->setAnimation(0, kIdle, true);
+            if (std::find(std::begin(kActs), std::end(kActs), current->name()) != std::end(kActs)) state->setAnimation(0, kIdle, true);
         };
     }
 

@@ -43,9 +43,11 @@ export async function launch(profile) {
   });
 }
 
-export async function openPage(browser, url, log) {
+// `viewport` and `prepare` (run before the page loads) are optional.
+export async function openPage(browser, url, log, {viewport = kViewport, prepare} = {}) {
   const page = await browser.newPage();
-  await page.setViewport({...kViewport, hasTouch: true, isMobile: false});
+  await page.setViewport({...viewport, hasTouch: true, isMobile: false});
+  if (prepare) await prepare(page);
   page.on("console", (m) => log && log(m.text()));
   page.on("pageerror", (e) => log && log("page error: " + e.message));
   await page.goto(url);

@@ -1,8 +1,9 @@
 // The browser build in headless Chromium: one visit installs the service worker; the tour
 // (tour.txt: the menu, the parents' gate, every song) is played with real touch and key events
 // on the virtual clock and compared, dump by dump and picture by picture, with the native
-// headless run of the same script; then the record has survived a reload and, with the server
-// stopped, the page still starts and reaches the menu.
+// headless run of the same script; then the record has survived a reload, the parents' area
+// shows its page and opens its links, and, with the server stopped, the page still starts and
+// reaches the menu.
 // Usage: node play.mjs SITE NATIVE_BINARY NATIVE_RESOURCES OUT
 import fs from "node:fs";
 import os from "node:os";
@@ -66,8 +67,7 @@ function compareDumps(web, nativeRuns) {
       problems.push(`${label} is ${a.type} "${a.name}" frame "${a.frame}"`);
       continue;
     }
-    // The browser build shows no page in its web view (no HTML layout there yet).
-    if (a.type !== "webView" && a.text !== b.text) problems.push(`${label} text "${a.text}" / "${b.text}"`);
+    if (a.text !== b.text) problems.push(`${label} text "${a.text}" / "${b.text}"`);
     // What has left the screen (the menu's signs fall far below it) need only have left it.
     const offScreen = (o) => o.bounds[1] > kViewport.height || o.bounds[3] < 0 || o.bounds[0] > kViewport.width || o.bounds[2] < 0;
     if (offScreen(b)) {
@@ -98,6 +98,161 @@ async function waitForGameTime(page, ms) {
 async function documentsRecord(page) {
   const text = await page.evaluate(() => Module.pk.readFile("/documents/gamedata.json", "utf8"));
   return text ? JSON.parse(text) : null;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The share of a screenshot's pixels inside box ([x0, y0, x1, y1], CSS pixels) that are dark, as
+// text is: the parents' panel behind the page has none.
+async function darkShare(page, file, box) {
+  const url = "data:image/png;base64," + fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (u, [x0, y0, x1, y1]) => {
+    const image = await createImageBitmap(await (await fetch(u)).blob());
+    const context = new OffscreenCanvas(image.width, image.height).getContext("2d");
+    context.drawImage(image, 0, 0);
+    const w = Math.floor(x1 - x0), h = Math.floor(y1 - y0);
+    const data = context.getImageData(Math.ceil(x0), Math.ceil(y0), w, h).data;
+    let dark = 0;
+    for (let i = 0; i < data.length; i += 4) if (Math.max(data[i], data[i + 1], data[i + 2]) < 110) ++dark;
+    return dark / (w * h);
+  }, url, box);
+}
+
+// The parents' area in a page that plays on its own clock, on a screen larger than the game and of
+// another shape (scale 1.25, bars of 120 pixels at the sides): the information page is the
+// browser's own layout, placed over the canvas where its view is; the links open through
+// window.open; and the page's own links, scripts and remote files keep to the rules.
+async function parentsArea(server) {
+  const kScale = 1.25, kLeft = 120;
+  const css = (x, y) => ({x: kLeft + x * kScale, y: y * kScale});
+  const lines = [];
+  const requests = [];
+  const page = await openPage(browser, server.url, (line) => {
+    log.push(line);
+    lines.push(line);
+  }, {
+    viewport: {width: 1440, height: 800},
+    // What each window.open was given, and whether a window came of it.
+    prepare: (p) => p.evaluateOnNewDocument(() => {
+      const open = window.open.bind(window);
+      window.pkOpened = [];
+      window.open = (...args) => {
+        const opened = open(...args);
+        window.pkOpened.push({address: String(args[0]), opened: opened !== null});
+        return opened;
+      };
+    }),
+  });
+  page.on("request", (r) => requests.push(r.url()));
+  // The tabs the links open lead nowhere here (no network): closed as they come.
+  const closeTabs = async (target) => {
+    if (target.type() !== "page" || target.opener() !== page.target()) return;
+    const tab = await target.page().catch(() => null);
+    if (tab) await tab.close().catch(() => null);
+  };
+  browser.on("targetcreated", closeTabs);
+  const player = new Player(page, webOut);
+  const touchAt = async (x, y, moves = []) => {
+    const p = css(x, y);
+    await player.touch(1, "began", p.x, p.y);
+    for (const [mx, my] of moves) {
+      await sleep(50);
+      const q = css(mx, my);
+      await player.touch(1, "moved", q.x, q.y);
+    }
+    await sleep(60);
+    const end = moves.length ? css(...moves[moves.length - 1]) : p;
+    await player.touch(1, "ended", end.x, end.y);
+    await sleep(400);
+  };
+  const openParents = async () => {
+    const p = css(...centre(await player.dumpState(), "parentsButton"));
+    await player.touch(1, "began", p.x, p.y);
+    await sleep(1800);
+    await player.touch(1, "ended", p.x, p.y);
+    await sleep(1200);
+    return player.dumpState();
+  };
+  const frames = () => page.evaluate(() => [...document.querySelectorAll("iframe")].map((f) => {
+    const r = f.getBoundingClientRect();
+    return {box: [r.left, r.top, r.right, r.bottom], visibility: f.style.visibility, opacity: f.style.opacity,
+            text: f.contentDocument.body.innerText, scrollTop: f.contentDocument.scrollingElement.scrollTop};
+  }));
+  const centre = (state, name) => {
+    const [x0, y0, x1, y1] = state.objects.find((o) => o.name === name).bounds;
+    return [(x0 + x1) / 2, (y0 + y1) / 2];
+  };
+  try {
+    await waitForScene(page, "menuScene");
+    await waitForGameTime(page, 3000);
+    const state = await openParents();
+    const view = state.objects.find((o) => o.type === "webView").bounds;
+    const want = [css(view[0], view[1]).x, css(view[0], view[1]).y, css(view[2], view[3]).x, css(view[2], view[3]).y];
+    const [shown] = await frames();
+    check(state.overlay === "parentsOverlay" && shown && shown.visibility === "visible" && Number(shown.opacity) === 1 &&
+          shown.box.every((v, k) => Math.abs(v - want[k]) < 1),
+          "the parents' page lies over its view through the letterbox",
+          shown ? `page at ${shown.box.map((v) => v.toFixed(1))}, view at ${want.map((v) => v.toFixed(1))}` : "no page");
+    const shot = path.join(webOut, "parents-browser.png");
+    await page.screenshot({path: shot});
+    const dark = shown ? await darkShare(page, shot, shown.box) : 0;
+    check(shown && shown.text.includes("Hello, grown-ups!") && dark > 0.02, "the parents' page shows its text",
+          `${(dark * 100).toFixed(1)}% of its pixels dark`);
+    const [vx, vy] = centre(state, "webView");
+    await touchAt(vx, vy + 100, [[vx, vy + 50], [vx, vy], [vx, vy - 50]]);
+    const [scrolled] = await frames();
+    check(scrolled && Math.abs(scrolled.scrollTop - 150) <= 1, "a drag scrolls the page with the finger",
+          scrolled && `scrolled ${scrolled.scrollTop}`);
+
+    // The three links, each through window.open with the address the game opens.
+    for (const name of ["moreGames", "rateGame", "contactUs"]) await touchAt(...centre(state, name));
+    const opened = await page.evaluate(() => window.pkOpened);
+    const gameOpened = lines.filter((l) => l.startsWith("open: ")).map((l) => l.slice(6));
+    const [games, rating, mail] = opened;
+    check(opened.length === 3 && opened.every((o, k) => o.opened && o.address === gameOpened[k]) &&
+          /^https:\/\//.test(games.address) && /^https:\/\//.test(rating.address) && games.address !== rating.address &&
+          /^mailto:[^?]+@[^?]+\?subject=Plinkaroo%203%20on%20Desktop%20%282\.6%20/.test(mail.address),
+          "More Games, Rate Game and Contact Us open a tab, a tab and the mail app", JSON.stringify(opened));
+    await touchAt(...centre(state, "closeButton"));
+    await sleep(600);
+    const closed = {pages: (await frames()).length, overlay: (await player.dumpState()).overlay};
+    check(closed.pages === 0 && !closed.overlay, "closing the parents' area removes the page", JSON.stringify(closed));
+
+    // A page of our own in place of the information page: its link opens, a relative one does
+    // not, its scripts never run and nothing remote is fetched.
+    const fixture = `<!DOCTYPE html><html><head><meta http-equiv="refresh" content="0;url=${server.url}away.html">
+<link rel="stylesheet" href="${server.url}remote.css"><style>body { margin: 0; font-size: 40px; }</style></head><body>
+<script>parent.pkScriptRan = true;</script><img src="${server.url}remote.png" onerror="parent.pkScriptRan = true">
+<p><a href="https://example.com/out">out</a> <a href="other.html">other</a></p>
+<img src="../images/parents/bg.png" style="width: 100px"></body></html>`;
+    await page.evaluate((text) => Module.FS.writeFile("/resources/html/desktop.html", text), fixture);
+    const before = lines.length;
+    await openParents();
+    const links = await page.evaluate(() => {
+      const frame = document.querySelector("iframe"), doc = frame.contentDocument;
+      return {
+        box: [...doc.querySelectorAll("a")].map((a) => {
+          const r = a.getBoundingClientRect();
+          return [r.left + r.width / 2, r.top + r.height / 2];
+        }),
+        picture: doc.querySelector("img[style]").naturalWidth,
+        ran: window.pkScriptRan === true,
+      };
+    });
+    // Page points to content units: the view's top-left corner plus the point.
+    for (const [x, y] of links.box) await touchAt(view[0] + x, view[1] + y);
+    const later = await page.evaluate(() => window.pkOpened.slice(3).map((o) => o.address));
+    const remote = requests.filter((u) => /remote\.|away\.html|example\.com/.test(u));
+    check(JSON.stringify(later) === JSON.stringify(["https://example.com/out"]) &&
+          lines.slice(before).includes("web view: link not opened: other.html"),
+          "the page's own link opens, a relative one does not", JSON.stringify(later));
+    check(!links.ran && remote.length === 0 && links.picture > 0,
+          "the page's scripts never run and it fetches nothing remote, its own picture shows",
+          JSON.stringify({ran: links.ran, remote, picture: links.picture}));
+  } finally {
+    browser.off("targetcreated", closeTabs);
+    await page.close();
+  }
 }
 
 const script = fs.readFileSync(path.join(import.meta.dirname, "tour.txt"), "utf8");
@@ -166,8 +321,9 @@ try {
       const problems = compareDumps(JSON.parse(fs.readFileSync(web)), natives.map((f) => JSON.parse(fs.readFileSync(f))));
       check(problems.length === 0, `${file}: the same scene and objects`, problems.join("; "));
     } else if (file.endsWith(".png")) {
-      // The closest of the three native moments; the parents' page is not drawn in the browser
-      // yet, so its web view's place is left out of that picture.
+      // The closest of the three native moments. The browser shows the parents' page beside the
+      // canvas, not in it, so its web view's place is left out of that picture (the page itself
+      // is checked below).
       const state = JSON.parse(fs.readFileSync(web.replace(/\.png$/, ".json")));
       const masks = state.objects.filter((o) => o.type === "webView").map((o) => o.bounds);
       let best = null;
@@ -237,6 +393,7 @@ try {
   check(Math.abs(backdrop[0] + 160) < 1 && Math.abs(backdrop[2] - 1120) < 1,
         "a wider screen: the menu's backdrop reaches its new edges", `backdrop ${backdrop.map((v) => v.toFixed(0))}`);
   await second.close();
+  await parentsArea(server);
 
   // The network off: no server at all, only what the service worker kept.
   await server.stop();
