@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/libs/lyrics.h"
 #include "game/songs.h"
 #include "tests/support/resources_without.h"
