@@ -393,4 +393,24 @@ SDL_Surface* Renderer::readFrame() const {
     return surface;
 }
 
+// Headless frames are drawn into offscreen targets. The first choice is an OpenGL renderer on an
+// offscreen window (a software rasteriser such as llvmpipe where there is no GPU), which is many
+// times faster than SDL's own software renderer; that one is the fall-back.
+SDL_Renderer* makeOffscreenRenderer(SDL_Window*& window, SDL_Surface*& surface) {
+    if (!SDL_getenv("PK_SOFTWARE_RENDERER")) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            window = SDL_CreateWindow("plinkaroo", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (window) {
+                if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+                    return r;
+                SDL_DestroyWindow(window);
+                window = nullptr;
+            }
+        }
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+}
+
 }  // namespace pk

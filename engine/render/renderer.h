@@ -135,4 +135,9 @@ private:
     Mesh blended_, opaque_;
 };
 
+// An SDL renderer for drawing offscreen (headless runs, tests): OpenGL on a hidden window where
+// the video system allows one, else SDL's software renderer on a surface. The caller frees what
+// was made (`window` or `surface`) after the renderer; nullptr when neither could be made.
+SDL_Renderer* makeOffscreenRenderer(SDL_Window*& window, SDL_Surface*& surface);
+
 }  // namespace pk

@@ -174,7 +174,7 @@ private:
         lyrics::init();
         lyrics::scale(kLyricScale);
         soundClass::init("song2/sfx", effectFiles(), kReservedChannels);
-        sheet_ = pk::ImageSheet::load("song2/images/world.png");
+        sheet_ = rt().sheets().load("song2/images/world.png");
         for (auto& layer : layers_) layer = pk::newGroup(nullptr);
         pk::Audio& audio = rt().audio();
         song_ = audio.loadStream(rt().resourcePath("song2/song.mp3"));
@@ -314,7 +314,7 @@ private:
         ant::cleanUp();
         // The scene still shows while it slides away: nothing in it may start anything now.
         garden_.detachTouchHandlers();
-        pk::Particles& particles = rt().service<pk::Particles>();
+        pk::Particles& particles = rt().particles();
         for (const char* emitter : {"E1", "E2", "E3", "E4"}) particles.deleteEmitter(emitter);
         particles.clearParticles();
         rt().scenes().gotoScene(nameOf(SceneId::menu), {.effect = pk::SceneEffect::slideRight, .time = 500});

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"

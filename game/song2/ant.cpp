@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/soundClass.h"
@@ -230,7 +230,7 @@ void Ant::dive() {
     changeAnimation("dive", false, 0.25f);
     after(1000, [](Ant& a) {
         soundClass::play("splash");
-        rt().service<pk::Particles>().start("E4");
+        rt().particles().start("E4");
         a.moveTo(a.helper->x, a.helper->y + 80, 350, pk::Ease::linear, {});
     });
 }

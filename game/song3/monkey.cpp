@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image_sheet.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
@@ -143,7 +143,7 @@ void Monkey::init(pk::Group& layer, std::vector<pk::TimerHandle>& stopTimers) {
     layer_ = &layer;
     stopTimers_ = &stopTimers;
     monkeys_.assign(kCount, {});
-    const auto world = pk::ImageSheet::load(kWorldSheet);
+    const auto world = rt().sheets().load(kWorldSheet);
     for (int n = 1; n <= kCount; ++n) {
         MonkeyCharacter& m = monkey(n);
         const BedSpot& spot = kBedSpots[static_cast<size_t>(n - 1)];

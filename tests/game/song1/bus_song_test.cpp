@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/anim/transitions.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/libs/lyrics.h"
 #include "game/song1/balloon.h"
@@ -237,7 +237,7 @@ TEST_F(BusSong, HomeMidVerseSilencesEverythingAndTheNextVisitStartsFresh) {
     tapOn("hydrant");
     app.advance(2000);
     ASSERT_EQ(track(), "horn");
-    auto& particles = app.rt().service<pk::Particles>();
+    auto& particles = app.rt().particles();
     ASSERT_TRUE(particles.emitter("E_hydrant"));
 
     tapOn("homeButton");
