@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct World {
 
         // Everything a particle can do per frame, while staying on screen for the whole run.
         pk::ParticleType t;
-        t.images = {pk::ParticleImage::file("dot.png")};
+        t.images = {pk::ParticleImage::file(rt->textures(), "dot.png")};
         t.lifetime = 1e9;
         t.speed = 40;
         t.speedVariation = 20;
@@ -55,7 +55,7 @@ struct World {
         emitter->setPosition(480, 320);
         emitter->attach(type, kParticles, 0);
         emitter->start();
-        emitter->update(pk::Runtime::kFrameMs);
+        emitter->update(pk::Runtime::kFrameMs, &rt->renderer().letterbox());
     }
     ~World() {
         emitter.reset();
@@ -69,7 +69,7 @@ void BM_ParticlesFrame(benchmark::State& state) {
     std::vector<pk::Emitter::Batch> batches;
     const pk::Affine toPixels = world.rt->renderer().contentToPixels();
     for (auto _ : state) {
-        world.emitter->update(pk::Runtime::kFrameMs);
+        world.emitter->update(pk::Runtime::kFrameMs, &world.rt->renderer().letterbox());
         world.emitter->buildBatches(toPixels, 1, world.rt->renderer(), batches);
         benchmark::DoNotOptimize(batches.data());
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/skeleton/animation_state.h"
 
@@ -65,7 +65,7 @@ void BM_FortyCharactersOneFrame(benchmark::State& bench) {
     mixes->defaultMix = 0.5f;
     std::vector<Character> characters;
     for (int i = 0; i < kCharacters; ++i) {
-        Character c{std::make_unique<pk::Skeleton>(data), std::make_unique<pk::AnimationState>(mixes)};
+        Character c{std::make_unique<pk::Skeleton>(data), std::make_unique<pk::AnimationState>(mixes, rt.console())};
         c.skeleton->setHooks({[](const pk::Attachment& a) {
                                   return std::static_pointer_cast<pk::DisplayObject>(
                                       std::make_shared<pk::RectShape>(a.width, a.height));

@@ -34,7 +34,11 @@ pk::RuntimeOptions runtimeOptions(const AppOptions& o) {
     r.pixelHeight = o.height;
     r.windowPosition = o.windowPosition;
     r.fullscreen = o.fullscreen;
-    r.folders.resources = o.resources;
+    // Paths found inside the resources come back with the folder in front and may be looked up
+    // again; a relative folder would then be put in front twice.
+    std::error_code ec;
+    const std::filesystem::path resources = std::filesystem::absolute(o.resources, ec);
+    r.folders.resources = o.resources.empty() || ec ? o.resources : resources.string();
     r.folders.documents = o.documents;
     r.folders.temporary = std::filesystem::temp_directory_path().string();
     r.seed = o.seed;

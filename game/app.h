@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/anim/timers.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/config.h"
 
 namespace game {

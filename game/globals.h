@@ -10,7 +10,7 @@
 
 #include "engine/anim/timers.h"
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image_sheet.h"
 
 namespace game {

@@ -21,7 +21,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/core/files.h"
-#include "engine/core/script.h"
+#include "engine/runtime/script.h"
 #include "engine/native/single_instance.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"

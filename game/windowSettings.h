@@ -4,7 +4,7 @@
 // defaults; it never stops the game from starting.
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace game::windowSettings {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "engine/core/script.h"
+#include "engine/runtime/script.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"

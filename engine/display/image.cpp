@@ -1,6 +1,5 @@
 #include "engine/display/image.h"
 
-#include "engine/core/runtime.h"
 #include "engine/render/texture_cache.h"
 
 namespace pk {
@@ -81,12 +80,12 @@ void Image::draw(const DrawContext& ctx) const {
     drawTexturedQuad(ctx, texture_.get(), quad, uv, tint, blend);
 }
 
-std::shared_ptr<Image> newImage(Group* parent, const std::string& path) {
-    return make<Image>(parent, Runtime::current().textures().get(path), 0.0f, 0.0f);
+std::shared_ptr<Image> newImage(TextureCache& textures, Group* parent, const std::string& path) {
+    return make<Image>(parent, textures.get(path), 0.0f, 0.0f);
 }
 
-std::shared_ptr<Image> newImageRect(Group* parent, const std::string& path, float w, float h) {
-    return make<Image>(parent, Runtime::current().textures().get(path), w, h);
+std::shared_ptr<Image> newImageRect(TextureCache& textures, Group* parent, const std::string& path, float w, float h) {
+    return make<Image>(parent, textures.get(path), w, h);
 }
 
 std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, int frame) {
@@ -95,7 +94,7 @@ std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>
 
 std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, const std::string& frameName) {
     const auto index = sheet ? sheet->frameIndex(frameName) : std::nullopt;
-    if (!index) Runtime::current().console().log("no frame \"" + frameName + "\" in " + (sheet ? sheet->path() : "?"));
+    if (!index && sheet) sheet->console().log("no frame \"" + frameName + "\" in " + sheet->path());
     auto image = make<Image>(parent, sheet, index.value_or(0));
     image->name = frameName;
     return image;

@@ -9,6 +9,8 @@
 
 namespace pk {
 
+class TextureCache;
+
 class Image : public DisplayObject {
 public:
     // A whole image file shown at w x h content units (its base size when w or h is 0).
@@ -46,12 +48,13 @@ private:
 };
 
 // The whole image at its own base size.
-std::shared_ptr<Image> newImage(Group* parent, const std::string& path);
+std::shared_ptr<Image> newImage(TextureCache& textures, Group* parent, const std::string& path);
 // The whole image at w x h content units.
-std::shared_ptr<Image> newImageRect(Group* parent, const std::string& path, float w, float h);
+std::shared_ptr<Image> newImageRect(TextureCache& textures, Group* parent, const std::string& path, float w, float h);
 // One frame of a sheet (frame numbers start at 1).
 std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, int frame);
-// The frame of that name; a frame-less sprite (one console line) when the name is unknown.
+// The frame of that name; a frame-less sprite (one line on the sheet's console) when the name is
+// unknown.
 std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, const std::string& frameName);
 
 }  // namespace pk

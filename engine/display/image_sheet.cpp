@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
 #include "engine/render/texture_cache.h"
 
 namespace pk {
@@ -65,39 +64,34 @@ std::optional<SheetDescriptor> SheetDescriptor::parse(const std::string& text, s
     return d;
 }
 
-namespace {
-// Descriptors are plain data, loaded on first request and shared for the rest of the run.
-struct DescriptorCache {
-    explicit DescriptorCache(Runtime&) {}
-    std::unordered_map<std::string, std::shared_ptr<const SheetDescriptor>> byPath;
-};
-}  // namespace
+Sheets::Sheets(TextureCache& textures, Console& console, std::string resourceRoot)
+    : textures_(textures), console_(console), root_(std::move(resourceRoot)) {}
 
-std::shared_ptr<const SheetDescriptor> ImageSheet::descriptor(const std::string& imagePath) {
-    Runtime& rt = Runtime::current();
-    auto& cache = rt.service<DescriptorCache>().byPath;
-    if (auto it = cache.find(imagePath); it != cache.end()) return it->second;
+// Descriptors are plain data, loaded on first request and shared for the rest of the run.
+std::shared_ptr<const SheetDescriptor> Sheets::descriptor(const std::string& imagePath) {
+    if (auto it = descriptors_.find(imagePath); it != descriptors_.end()) return it->second;
     const std::string file = withoutExtension(imagePath) + ".json";
     std::shared_ptr<const SheetDescriptor> d;
     std::string why;
-    if (auto text = readInside(rt.folders().resources, file, &why)) {
+    if (auto text = readInside(root_, file, &why)) {
         if (auto parsed = SheetDescriptor::parse(*text, &why))
             d = std::make_shared<const SheetDescriptor>(std::move(*parsed));
         else
-            rt.console().log("sheet descriptor broken: " + file + " (" + why + ")");
+            console_.log("sheet descriptor broken: " + file + " (" + why + ")");
     } else {
-        rt.console().log("sheet descriptor missing: " + file + " (" + why + ")");
+        console_.log("sheet descriptor missing: " + file + " (" + why + ")");
     }
     if (!d) d = std::make_shared<const SheetDescriptor>();
-    cache[imagePath] = d;
+    descriptors_[imagePath] = d;
     return d;
 }
 
-std::shared_ptr<ImageSheet> ImageSheet::load(const std::string& imagePath) {
+std::shared_ptr<ImageSheet> Sheets::load(const std::string& imagePath) {
     auto sheet = std::make_shared<ImageSheet>();
     sheet->path_ = imagePath;
     sheet->descriptor_ = descriptor(imagePath);
-    sheet->texture_ = Runtime::current().textures().get(imagePath);
+    sheet->texture_ = textures_.get(imagePath);
+    sheet->console_ = &console_;
     return sheet;
 }
 

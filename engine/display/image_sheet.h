@@ -9,9 +9,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/console.h"
 #include "engine/render/renderer.h"
 
 namespace pk {
+
+class TextureCache;
 
 struct SheetFrame {
     float x = 0, y = 0, width = 0, height = 0;  // kept rectangle, base pixels
@@ -38,22 +41,38 @@ struct SheetDescriptor {
 
 class ImageSheet {
 public:
-    // Loads the descriptor beside the image and the image itself through the runtime's cache.
-    // Never null: a missing or broken sheet gives an empty sheet (one console line).
-    static std::shared_ptr<ImageSheet> load(const std::string& imagePath);
-    // Descriptors are loaded once per path and shared.
-    static std::shared_ptr<const SheetDescriptor> descriptor(const std::string& imagePath);
-
     const std::string& path() const { return path_; }
     const SheetDescriptor& info() const { return *descriptor_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     std::optional<int> frameIndex(const std::string& name) const { return descriptor_->getFrameIndex(name); }
     int frameCount() const { return static_cast<int>(descriptor_->frames.size()); }
+    // Where a name that is no frame of the sheet is reported.
+    Console& console() const { return *console_; }
 
 private:
+    friend class Sheets;
     std::string path_;
     std::shared_ptr<const SheetDescriptor> descriptor_;
     std::shared_ptr<Texture> texture_;
+    Console* console_ = nullptr;
+};
+
+// The image sheets of one run: each descriptor is read once per path and shared, each picture
+// comes through the texture cache.
+class Sheets {
+public:
+    Sheets(TextureCache& textures, Console& console, std::string resourceRoot);
+
+    // Loads the descriptor beside the image and the image itself. Never null: a missing or broken
+    // sheet gives an empty sheet (one console line).
+    std::shared_ptr<ImageSheet> load(const std::string& imagePath);
+    std::shared_ptr<const SheetDescriptor> descriptor(const std::string& imagePath);
+
+private:
+    TextureCache& textures_;
+    Console& console_;
+    std::string root_;
+    std::unordered_map<std::string, std::shared_ptr<const SheetDescriptor>> descriptors_;
 };
 
 }  // namespace pk

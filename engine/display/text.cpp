@@ -1,11 +1,9 @@
 #include "engine/display/text.h"
 
-#include "engine/core/runtime.h"
-
 namespace pk {
 
-Text::Text(std::string text, std::string font, float size, float wrapWidth, TextAlign align)
-    : text_(std::move(text)), font_(std::move(font)), size_(size), wrapWidth_(wrapWidth), align_(align) {}
+Text::Text(Fonts& fonts, std::string text, std::string font, float size, float wrapWidth, TextAlign align)
+    : fonts_(fonts), text_(std::move(text)), font_(std::move(font)), size_(size), wrapWidth_(wrapWidth), align_(align) {}
 
 void Text::setText(const std::string& text) {
     if (text == text_) return;
@@ -15,10 +13,9 @@ void Text::setText(const std::string& text) {
 }
 
 void Text::ensureTexture() const {
-    Renderer& r = Runtime::current().renderer();
-    const float scale = r.letterbox().scale;
+    const float scale = fonts_.renderer().letterbox().scale;
     if (renderedScale_ == scale) return;
-    texture_ = Runtime::current().fonts().render(font_, size_, text_, wrapWidth_, align_);
+    texture_ = fonts_.render(font_, size_, text_, wrapWidth_, align_);
     renderedScale_ = scale;
 }
 
@@ -53,16 +50,16 @@ void Text::draw(const DrawContext& ctx) const {
     drawTexture(ctx, 0, 0, color);
 }
 
-std::shared_ptr<Text> newText(Group* parent, const std::string& text, float x, float y, const std::string& font,
-                              float size) {
-    auto t = make<Text>(parent, text, font, size);
+std::shared_ptr<Text> newText(Fonts& fonts, Group* parent, const std::string& text, float x, float y,
+                              const std::string& font, float size) {
+    auto t = make<Text>(parent, fonts, text, font, size);
     t->setPosition(x, y);
     return t;
 }
 
-std::shared_ptr<Text> newEmbossedText(Group* parent, const std::string& text, float x, float y,
+std::shared_ptr<Text> newEmbossedText(Fonts& fonts, Group* parent, const std::string& text, float x, float y,
                                       const std::string& font, float size) {
-    auto t = newText(parent, text, x, y, font, size);
+    auto t = newText(fonts, parent, text, x, y, font, size);
     t->embossed = true;
     return t;
 }

@@ -10,7 +10,8 @@ namespace pk {
 
 class Text : public DisplayObject {
 public:
-    Text(std::string text, std::string font, float size, float wrapWidth = 0, TextAlign align = TextAlign::center);
+    Text(Fonts& fonts, std::string text, std::string font, float size, float wrapWidth = 0,
+         TextAlign align = TextAlign::center);
 
     const char* type() const override { return embossed ? "embossedText" : "text"; }
     float width() const override;
@@ -33,6 +34,7 @@ private:
     void ensureTexture() const;
     void drawTexture(const DrawContext& ctx, float dx, float dy, const Color& c) const;
 
+    Fonts& fonts_;
     std::string text_, font_;
     float size_, wrapWidth_;
     TextAlign align_;
@@ -40,9 +42,9 @@ private:
     mutable float renderedScale_ = 0;
 };
 
-std::shared_ptr<Text> newText(Group* parent, const std::string& text, float x, float y, const std::string& font,
-                              float size);
-std::shared_ptr<Text> newEmbossedText(Group* parent, const std::string& text, float x, float y,
+std::shared_ptr<Text> newText(Fonts& fonts, Group* parent, const std::string& text, float x, float y,
+                              const std::string& font, float size);
+std::shared_ptr<Text> newEmbossedText(Fonts& fonts, Group* parent, const std::string& text, float x, float y,
                                       const std::string& font, float size);
 
 }  // namespace pk

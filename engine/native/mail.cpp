@@ -1,7 +1,5 @@
 #include "engine/native/mail.h"
 
-#include "engine/core/runtime.h"
-
 namespace pk {
 
 namespace {
@@ -34,8 +32,8 @@ std::string mailtoAddress(const std::string& to, const std::string& subject) {
     return "mailto:" + recipient + "?subject=" + percentEncode(subject);
 }
 
-void showMailWindow(Runtime& runtime, const std::string& to, const std::string& subject) {
-    runtime.openURL(mailtoAddress(to, subject));
+void showMailWindow(const NativeLinks& links, const std::string& to, const std::string& subject) {
+    links.openURL(mailtoAddress(to, subject));
 }
 
 }  // namespace pk

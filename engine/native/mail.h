@@ -2,9 +2,9 @@
 // The platform's e-mail window, opened through a mailto: address.
 #include <string>
 
-namespace pk {
+#include "engine/native/links.h"
 
-class Runtime;
+namespace pk {
 
 // Every byte but the unreserved characters (A-Z a-z 0-9 - . _ ~) as %XX, so any text, a device
 // model with "&", "?", "#", line breaks or non-ASCII letters included, stays one field.
@@ -14,6 +14,6 @@ std::string percentEncode(const std::string& text);
 std::string mailtoAddress(const std::string& to, const std::string& subject);
 
 // Opens the e-mail window addressed to `to` with the subject filled in.
-void showMailWindow(Runtime& runtime, const std::string& to, const std::string& subject);
+void showMailWindow(const NativeLinks& links, const std::string& to, const std::string& subject);
 
 }  // namespace pk

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.h"
 #include "engine/native/mail.h"
 
 namespace pk {
@@ -15,25 +14,25 @@ std::string appStorePage(const std::string& platform, const StoreIds& ids) {
     return "";
 }
 
-bool showRatingPopup(Runtime& runtime, const std::string& platform, const RatingOptions& options) {
+bool showRatingPopup(const NativeLinks& links, const std::string& platform, const RatingOptions& options) {
     const auto& stores = options.androidStores;
     const bool supported = platform == "apple" || std::find(stores.begin(), stores.end(), platform) != stores.end();
     std::string page = supported ? appStorePage(platform, options.ids) : "";
     if (page.empty()) {
-        runtime.console().log("rating: no store page for platform " + platform);
+        links.console.log("rating: no store page for platform " + platform);
         return false;
     }
     if (platform == "apple") page += "?action=write-review";
-    runtime.openURL(page);
+    links.openURL(page);
     return true;
 }
 
-void showStorePage(Runtime& runtime, const std::string& address) {
+void showStorePage(const NativeLinks& links, const std::string& address) {
     if (address.empty()) {
-        runtime.console().log("store: no address to open");
+        links.console.log("store: no address to open");
         return;
     }
-    runtime.openURL(address);
+    links.openURL(address);
 }
 
 }  // namespace pk

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace pk {
+#include "engine/native/links.h"
 
-class Runtime;
+namespace pk {
 
 struct StoreIds {
     std::string packageId;  // Android stores
@@ -24,9 +24,9 @@ struct RatingOptions {
 // There is no native rating sheet on desktop or in this engine's builds, so the popup opens the
 // app's page in the store of the build (the review form on the App Store). A build whose store is
 // not supported writes one console line and opens nothing. Returns whether a page opened.
-bool showRatingPopup(Runtime& runtime, const std::string& platform, const RatingOptions& options);
+bool showRatingPopup(const NativeLinks& links, const std::string& platform, const RatingOptions& options);
 
 // Opens a store or web address through the platform (a console line in headless runs).
-void showStorePage(Runtime& runtime, const std::string& address);
+void showStorePage(const NativeLinks& links, const std::string& address);
 
 }  // namespace pk

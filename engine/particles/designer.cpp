@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 
 namespace pk {
 
@@ -38,7 +38,7 @@ BlendMode blendFrom(int source, int destination) {
 
 }  // namespace
 
-DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string& root, const std::string& folder) {
+DesignerEmitter parseDesignerEmitter(TextureCache& textures, const nlohmann::json& j, const std::string& root, const std::string& folder) {
     DesignerEmitter out;
     ParticleType& t = out.type;
     const float lifeSeconds = std::max(0.001f, number(j, "particleLifespan", 1));
@@ -106,7 +106,7 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
         std::string why;
         const auto file = resolveInside(root, name[0] == '/' ? name : joinPath(folder, name), &why);
         if (!file) out.refused = "particle texture refused: " + name + " (" + why + ")";
-        ParticleImage image = file ? ParticleImage::file(*file) : ParticleImage{};
+        ParticleImage image = file ? ParticleImage::file(textures, *file) : ParticleImage{};
         if (image.texture && image.width > 0) {
             image.height /= image.width;
             image.width = 1;
@@ -116,21 +116,20 @@ DesignerEmitter parseDesignerEmitter(const nlohmann::json& j, const std::string&
     return out;
 }
 
-std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& root,
-                                            const std::string& folder) {
-    Runtime& rt = Runtime::current();
-    const DesignerEmitter d = parseDesignerEmitter(description, root, folder);
-    if (!d.refused.empty()) rt.console().log(d.refused);
+std::shared_ptr<Emitter> newDesignerEmitter(Particles& particles, const nlohmann::json& description,
+                                            const std::string& root, const std::string& folder) {
+    const DesignerEmitter d = parseDesignerEmitter(particles.textures(), description, root, folder);
+    if (!d.refused.empty()) particles.console().log(d.refused);
     auto emitter = std::make_shared<Emitter>(d.settings);
     emitter->attach(std::make_shared<ParticleType>(d.type), d.rate, d.duration);
     emitter->start();
-    rt.service<Particles>().adopt(emitter);
+    particles.adopt(emitter);
     return emitter;
 }
 
-std::shared_ptr<Emitter> newEmptyEmitter() {
+std::shared_ptr<Emitter> newEmptyEmitter(Particles& particles) {
     auto emitter = std::make_shared<Emitter>(EmitterSettings{0, false, 0});
-    Runtime::current().service<Particles>().adopt(emitter);
+    particles.adopt(emitter);
     return emitter;
 }
 

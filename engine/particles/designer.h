@@ -22,13 +22,13 @@ struct DesignerEmitter {
     double duration = -1;  // ms; negative: for ever
     std::string refused;   // the console line for a texture name that was refused, if any
 };
-DesignerEmitter parseDesignerEmitter(const nlohmann::json& description, const std::string& root,
+DesignerEmitter parseDesignerEmitter(TextureCache& textures, const nlohmann::json& description, const std::string& root,
                                      const std::string& folder = {});
 
-// A running emitter made from a description, updated every frame by the runtime's Particles.
-std::shared_ptr<Emitter> newDesignerEmitter(const nlohmann::json& description, const std::string& root,
-                                            const std::string& folder = {});
+// A running emitter made from a description, adopted by `particles`, which updates it every frame.
+std::shared_ptr<Emitter> newDesignerEmitter(Particles& particles, const nlohmann::json& description,
+                                            const std::string& root, const std::string& folder = {});
 // An emitter that shows nothing, for descriptions that could not be read.
-std::shared_ptr<Emitter> newEmptyEmitter();
+std::shared_ptr<Emitter> newEmptyEmitter(Particles& particles);
 
 }  // namespace pk

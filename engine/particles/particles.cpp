@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/anim/timers.h"
-#include "engine/core/runtime.h"
+#include "engine/core/clock.h"
+#include "engine/core/console.h"
 #include "engine/display/image_sheet.h"
 #include "engine/render/texture_cache.h"
 
@@ -25,9 +26,9 @@ uint32_t nextSeed() {
 
 }  // namespace
 
-ParticleImage ParticleImage::file(const std::string& path, float width, float height) {
+ParticleImage ParticleImage::file(TextureCache& textures, const std::string& path, float width, float height) {
     ParticleImage image;
-    image.texture = Runtime::current().textures().get(path);
+    image.texture = textures.get(path);
     if (image.texture) {
         image.width = width > 0 ? width : image.texture->pixelWidth / image.texture->pixelScale;
         image.height = height > 0 ? height : image.texture->pixelHeight / image.texture->pixelScale;
@@ -153,7 +154,7 @@ void Emitter::birth(uint16_t sourceIndex, const Affine& toParent, float baseDire
     p.image = static_cast<uint16_t>(std::min<size_t>(t.images.size() - 1, size_t(random01() * float(t.images.size()))));
 }
 
-void Emitter::update(double dtMs) {
+void Emitter::update(double dtMs, const Letterbox* screen) {
     const float dt = static_cast<float>(dtMs / 1000.0);
     if (dt <= 0) return;
 
@@ -201,8 +202,8 @@ void Emitter::update(double dtMs) {
     bool cull = false;
     Affine parentToContent;
     float screenX0 = 0, screenY0 = 0, screenX1 = 0, screenY1 = 0;
-    if (parent() && Runtime::exists()) {
-        const Letterbox& lb = Runtime::current().renderer().letterbox();
+    if (parent() && screen) {
+        const Letterbox& lb = *screen;
         parentToContent = parent()->contentTransform();
         screenX0 = lb.originX, screenY0 = lb.originY;
         screenX1 = lb.originX + lb.pixelWidth / lb.scale, screenY1 = lb.originY + lb.pixelHeight / lb.scale;
@@ -325,19 +326,20 @@ void Emitter::draw(const DrawContext& ctx) const {
         if (!batch.mesh.empty()) ctx.renderer.drawGeometry(batch.texture, batch.mesh.vertices, batch.mesh.indices, batch.blend);
 }
 
-Particles::Particles(Runtime& runtime) : runtime_(runtime) {
-    callbackId_ = runtime_.frameCallbacks().add([this](double nowMs) {
-        const double dt = lastNow_ < 0 ? Runtime::kFrameMs : nowMs - lastNow_;
+Particles::Particles(FrameCallbacks& frameCallbacks, TextureCache& textures, const Renderer& screen, Console& console)
+    : frameCallbacks_(frameCallbacks), textures_(textures), screen_(screen), console_(console) {
+    callbackId_ = frameCallbacks_.add([this](double nowMs) {
+        const double dt = lastNow_ < 0 ? Clock::kFrameMs : nowMs - lastNow_;
         lastNow_ = nowMs;
         std::erase_if(adopted_, [](const std::weak_ptr<Emitter>& e) { return e.expired(); });
         const auto adopted = adopted_;
         for (const auto& weak : adopted)
-            if (auto e = weak.lock(); e && !e->removed()) e->update(dt);
+            if (auto e = weak.lock(); e && !e->removed()) e->update(dt, &screen_.letterbox());
         if (autoUpdate_) update(dt);
     });
 }
 
-Particles::~Particles() { runtime_.frameCallbacks().remove(callbackId_); }
+Particles::~Particles() { frameCallbacks_.remove(callbackId_); }
 
 std::shared_ptr<ParticleType> Particles::createType(const std::string& name, const ParticleType& settings) {
     auto t = std::make_shared<ParticleType>(settings);
@@ -367,7 +369,7 @@ std::shared_ptr<Emitter> Particles::emitter(const std::string& name) const {
 Emitter* Particles::find(const std::string& name, const char* action) const {
     const auto it = emitters_.find(name);
     if (it != emitters_.end()) return it->second.get();
-    runtime_.console().log(std::string("particles: cannot ") + action + " unknown emitter \"" + name + "\"");
+    console_.log(std::string("particles: cannot ") + action + " unknown emitter \"" + name + "\"");
     return nullptr;
 }
 
@@ -377,7 +379,7 @@ bool Particles::attach(const std::string& emitterName, const std::string& typeNa
     if (!e) return false;
     auto t = type(typeName);
     if (!t) {
-        runtime_.console().log("particles: unknown particle type \"" + typeName + "\"");
+        console_.log("particles: unknown particle type \"" + typeName + "\"");
         return false;
     }
     e->attach(t, rate, durationMs, delayMs);
@@ -409,7 +411,7 @@ void Particles::clearParticles(const std::string& emitterName) {
 
 void Particles::update(double dtMs) {
     for (auto& [name, e] : emitters_)
-        if (!e->removed()) e->update(dtMs);
+        if (!e->removed()) e->update(dtMs, &screen_.letterbox());
 }
 
 void Particles::adopt(const std::shared_ptr<Emitter>& emitter) { adopted_.push_back(emitter); }

@@ -12,8 +12,11 @@
 
 namespace pk {
 
-class Runtime;
+class Console;
+class FrameCallbacks;
 class ImageSheet;
+class TextureCache;
+struct Letterbox;
 
 // A picture a particle can show: part of a texture and its base size in content units.
 struct ParticleImage {
@@ -21,7 +24,7 @@ struct ParticleImage {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     float width = 0, height = 0;
 
-    static ParticleImage file(const std::string& path, float width = 0, float height = 0);
+    static ParticleImage file(TextureCache& textures, const std::string& path, float width = 0, float height = 0);
     static ParticleImage frame(const std::shared_ptr<ImageSheet>& sheet, int frame);
 };
 
@@ -104,7 +107,8 @@ public:
     int liveParticles() const { return live_; }
     int capacity() const { return static_cast<int>(pool_.size()); }
 
-    void update(double dtMs);
+    // One step. With a screen, particles that have left it die (unless their type keeps them).
+    void update(double dtMs, const Letterbox* screen = nullptr);
 
     // The particles as triangles for one texture, vertices in pixels.
     struct Batch {
@@ -154,12 +158,13 @@ private:
     mutable std::vector<Batch> batches_;
 };
 
-// Named particle types and emitters of one run (a runtime service). Emitters made here update
+// Named particle types and emitters of one run. Emitters made here update
 // while the automatic update runs or when update() is called; emitters adopted (made from
 // description files) update every frame on their own.
 class Particles {
 public:
-    explicit Particles(Runtime& runtime);
+    // Steps its emitters from the frame callbacks; `screen` is what they cull against.
+    Particles(FrameCallbacks& frameCallbacks, TextureCache& textures, const Renderer& screen, Console& console);
     ~Particles();
     Particles(const Particles&) = delete;
     Particles& operator=(const Particles&) = delete;
@@ -185,13 +190,19 @@ public:
 
     void adopt(const std::shared_ptr<Emitter>& emitter);
 
+    TextureCache& textures() { return textures_; }
+    Console& console() { return console_; }
+
     // Stops the automatic update, removes every emitter (named and adopted) and forgets the types.
     void cleanUp();
 
 private:
     Emitter* find(const std::string& name, const char* action) const;
 
-    Runtime& runtime_;
+    FrameCallbacks& frameCallbacks_;
+    TextureCache& textures_;
+    const Renderer& screen_;
+    Console& console_;
     std::unordered_map<std::string, std::shared_ptr<ParticleType>> types_;
     std::unordered_map<std::string, std::shared_ptr<Emitter>> emitters_;
     std::vector<std::weak_ptr<Emitter>> adopted_;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 #include "engine/display/display_object.h"
 
 namespace pk {
@@ -126,16 +126,14 @@ void Joint::setDamping(float ratio) {
     touch->SetDamping(damping);
 }
 
-Physics::Physics(Runtime& runtime)
-    : runtime_(runtime), world_(std::make_unique<b2World>(b2Vec2{0, 9.8f})), goodbye_(std::make_unique<Goodbye>(*this)) {
+Physics::Physics(Console& console)
+    : console_(console), world_(std::make_unique<b2World>(b2Vec2{0, 9.8f})), goodbye_(std::make_unique<Goodbye>(*this)) {
     world_->SetDestructionListener(goodbye_.get());
     b2BodyDef groundDef;
     ground_ = world_->CreateBody(&groundDef);
-    hook_ = runtime_.addFrameHook(FramePhase::physics, [this](double dtMs) { update(dtMs); });
 }
 
 Physics::~Physics() {
-    runtime_.removeFrameHook(hook_);
     for (auto& [id, body] : bodies_) body->body_ = nullptr;
     for (auto& [raw, joint] : joints_) joint->joint_ = nullptr;
     world_->SetDestructionListener(nullptr);
@@ -180,7 +178,7 @@ std::shared_ptr<Body> Physics::addBody(const std::shared_ptr<DisplayObject>& obj
             const float minArea = 2 * b2_linearSlop * b2_linearSlop;
             if (piece.polygon.size() % 2 != 0 || points.size() < 3 || points.size() > b2_maxPolygonVertices ||
                 std::abs(doubleArea(points)) < minArea) {
-                runtime_.console().log("physics: skipped a polygon piece of " + object->name +
+                console_.log("physics: skipped a polygon piece of " + object->name +
                                        " (needs 3 to 8 corners around an area)");
                 continue;
             }
@@ -188,7 +186,7 @@ std::shared_ptr<Body> Physics::addBody(const std::shared_ptr<DisplayObject>& obj
         } else {
             const float hw = object->width() * std::abs(object->xScale) / 2, hh = object->height() * std::abs(object->yScale) / 2;
             if (hw <= 0 || hh <= 0) {
-                runtime_.console().log("physics: " + object->name + " has no size for a rectangle body");
+                console_.log("physics: " + object->name + " has no size for a rectangle body");
                 continue;
             }
             polygon.SetAsBox(hw / kUnitsPerMetre, hh / kUnitsPerMetre, c, 0);

@@ -16,7 +16,7 @@ class b2World;
 namespace pk {
 
 class DisplayObject;
-class Runtime;
+class Console;
 
 // The one place that fixes how content units map onto the physics world.
 constexpr float kUnitsPerMetre = 30.0f;
@@ -103,7 +103,9 @@ private:
 
 class Physics {
 public:
-    explicit Physics(Runtime& runtime);
+    // Steps only when update() is called (the runtime does, once a frame, after the frame
+    // callbacks); what it cannot build is reported on `console`.
+    explicit Physics(Console& console);
     ~Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
@@ -143,13 +145,12 @@ private:
     void forgetJoint(b2Joint* joint);
     std::shared_ptr<Joint> track(b2Joint* joint);
 
-    Runtime& runtime_;
+    Console& console_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Goodbye> goodbye_;
     b2Body* ground_ = nullptr;
     std::unordered_map<int, std::shared_ptr<Body>> bodies_;  // by display object id
     std::unordered_map<b2Joint*, std::shared_ptr<Joint>> joints_;
-    int hook_ = 0;
     bool running_ = false;
 };
 

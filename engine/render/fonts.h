@@ -24,6 +24,8 @@ public:
 
     // The file a font name maps to ("Cartoon", "GoodDog", anything else: the system font).
     std::string fileFor(const std::string& fontName) const;
+    // What the text is rendered for: its scale decides the pixel size.
+    const Renderer& renderer() const { return renderer_; }
     // Renders text at `size` content units; the texture is drawn pixel for pixel at the
     // renderer's current scale. wrapWidth 0 means one line per "\n"-separated line.
     std::shared_ptr<Texture> render(const std::string& fontName, float size, const std::string& text,

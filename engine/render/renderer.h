@@ -114,12 +114,13 @@ private:
     SDL_Texture* stillCopyOfTarget(int w, int h);
     // A target of at least w x h pixels for making copies in, kept for the next copy.
     SDL_Texture* copyTarget(int w, int h);
+    // Destroys a target texture that is not the current one, so that the driver frees its pixels.
+    void destroyTarget(SDL_Texture* target);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
-    // One target for every copy: SDL keeps a framebuffer for each size of target ever drawn into,
-    // and each holds on to the last texture of its size, so a target per copy kept a screenful of
-    // pixels for every size a copy ever had.
+    // One target for every copy, grown when a copy needs more: SDL keeps a framebuffer for each
+    // size of target ever drawn into.
     SDL_Texture* copyTarget_ = nullptr;
     int copyTargetWidth_ = 0, copyTargetHeight_ = 0;
     Letterbox letterbox_;
@@ -128,11 +129,18 @@ private:
     int drawCalls_ = 0, screenCopies_ = 0;
     long frame_ = 0;
     void (*glFlush_)() = nullptr;  // when an OpenGL renderer draws
+    using AttachToFramebuffer = void (*)(unsigned target, unsigned attachment, unsigned textureTarget, unsigned texture, int level);
+    AttachToFramebuffer attachToFramebuffer_ = nullptr;
     float unsentPixels_ = 0;       // drawn this frame since the driver last had the drawing
     std::optional<SDL_BlendMode> premultipliedBlend_;  // where the renderer takes custom blending
     std::vector<SDL_Vertex> premultiplied_;
     std::optional<SDL_Rect> clip_;  // in pixels
     Mesh blended_, opaque_;
 };
+
+// An SDL renderer for drawing offscreen (headless runs, tests): OpenGL on a hidden window where
+// the video system allows one, else SDL's software renderer on a surface. The caller frees what
+// was made (`window` or `surface`) after the renderer; nullptr when neither could be made.
+SDL_Renderer* makeOffscreenRenderer(SDL_Window*& window, SDL_Surface*& surface);
 
 }  // namespace pk

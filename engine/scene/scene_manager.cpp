@@ -8,13 +8,13 @@
 
 #include "engine/anim/ease.h"
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 
 namespace pk {
 
-SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {
+SceneManager::SceneManager(SceneContext context) : context_(std::move(context)) {
     layer_ = std::make_shared<Group>();
     layer_->name = "scenes";
     scenesGroup_ = newGroup(layer_.get());
@@ -36,7 +36,7 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
     if (Scene* s = scene(name)) return s;
     auto it = factories_.find(name);
     if (it == factories_.end()) {
-        runtime_.console().log("no scene named " + name);
+        context_.console.log("no scene named " + name);
         return nullptr;
     }
     const Uint64 started = SDL_GetPerformanceCounter();
@@ -48,16 +48,16 @@ Scene* SceneManager::ensure(const std::string& name, const nlohmann::json& param
     parent.insert(s->view_);
     Scene* raw = s.get();
     scenes_[name] = std::move(s);
-    runtime_.guard([&] { raw->create(params); });
-    runtime_.textures().dropPrefetched();
-    runtime_.audio().dropPrefetched();
+    context_.guard([&] { raw->create(params); });
+    context_.textures.dropPrefetched();
+    context_.audio.dropPrefetched();
     buildTimes_[name].push_back(static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
                                 static_cast<double>(SDL_GetPerformanceFrequency()));
     return raw;
 }
 
 float SceneManager::slideDistance() const {
-    const Letterbox& box = runtime_.renderer().letterbox();
+    const Letterbox& box = context_.screen.letterbox();
     return box.pixelWidth / box.scale;
 }
 
@@ -77,8 +77,8 @@ void SceneManager::gotoScene(const std::string& name, const SceneOptions& option
     auto nextView = next->viewPtr();
     nextView->toFront();
     nextView->visible = true;
-    runtime_.guard([&] { next->show(ScenePhase::will, options.params); });
-    if (prev) runtime_.guard([&] { prev->hide(ScenePhase::will); });
+    context_.guard([&] { next->show(ScenePhase::will, options.params); });
+    if (prev) context_.guard([&] { prev->hide(ScenePhase::will); });
 
     const nlohmann::json params = options.params;
     auto finishPrev = [this, prevName] {
@@ -86,11 +86,11 @@ void SceneManager::gotoScene(const std::string& name, const SceneOptions& option
             p->view().visible = false;
             p->view().x = 0;
             p->view().alpha = 1;
-            if (prevName != current_) runtime_.guard([&] { p->hide(ScenePhase::did); });
+            if (prevName != current_) context_.guard([&] { p->hide(ScenePhase::did); });
         }
     };
     auto finishNext = [this, name, params] {
-        if (Scene* n = scene(name)) runtime_.guard([&] { n->show(ScenePhase::did, params); });
+        if (Scene* n = scene(name)) context_.guard([&] { n->show(ScenePhase::did, params); });
     };
 
     const double t = std::max(0.0, options.time);
@@ -142,10 +142,10 @@ void SceneManager::showOverlay(const std::string& name, const SceneOptions& opti
     auto view = s->viewPtr();
     view->modal = options.isModal;
     view->visible = true;
-    runtime_.guard([&] { s->show(ScenePhase::will, options.params); });
+    context_.guard([&] { s->show(ScenePhase::will, options.params); });
     const nlohmann::json params = options.params;
     auto done = [this, name, params] {
-        if (Scene* o = scene(name)) runtime_.guard([&] { o->show(ScenePhase::did, params); });
+        if (Scene* o = scene(name)) context_.guard([&] { o->show(ScenePhase::did, params); });
     };
     if (options.effect == SceneEffect::none || options.time <= 0) {
         view->alpha = 1;
@@ -164,11 +164,11 @@ void SceneManager::hideOverlay(SceneEffect effect, double time) {
     }
     const std::string name = overlay_;
     overlay_.clear();
-    runtime_.guard([&] { s->hide(ScenePhase::will); });
+    context_.guard([&] { s->hide(ScenePhase::will); });
     auto view = s->viewPtr();
     view->modal = false;  // touches reach the scene again at once
     auto done = [this, name] {
-        if (Scene* o = scene(name)) runtime_.guard([&] { o->hide(ScenePhase::did); });
+        if (Scene* o = scene(name)) context_.guard([&] { o->hide(ScenePhase::did); });
         removeScene(name);
     };
     if (effect == SceneEffect::none || time <= 0) {
@@ -186,7 +186,7 @@ void SceneManager::removeScene(const std::string& name) {
     if (current_ == name) current_.clear();
     if (overlay_ == name) overlay_.clear();
     Scene* raw = s.get();
-    runtime_.guard([&] { raw->destroy(); });
+    context_.guard([&] { raw->destroy(); });
     raw->view().removeSelf();
     dying_.push_back(std::move(s));
 }
@@ -194,7 +194,7 @@ void SceneManager::removeScene(const std::string& name) {
 void SceneManager::resized() {
     for (auto& entry : scenes_) {
         auto& scene = entry.second;  // a lambda may not capture a structured binding before C++20's fix
-        runtime_.guard([&] { scene->resize(); });
+        context_.guard([&] { scene->resize(); });
     }
 }
 
@@ -220,7 +220,7 @@ void SceneManager::update(double nowMs) {
     // are freed with them, so a tour of every scene holds no more than one song's pictures.
     if (dying_.empty()) return;
     dying_.clear();
-    runtime_.textures().releaseUnused();
+    context_.textures.releaseUnused();
     // Hand the freed memory back to the system (a song's pictures and sounds are tens of MB), so
     // that a tour's peak is one song's, not the sum of what the heap kept.
 #ifdef __GLIBC__

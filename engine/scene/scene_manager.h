@@ -13,7 +13,20 @@
 
 namespace pk {
 
-class Runtime;
+class Audio;
+class Console;
+class Renderer;
+class TextureCache;
+
+// What the scene manager reaches outside itself: the console, the pictures and sounds it frees
+// between scenes, the screen it slides across, and the error policy every scene handler runs under.
+struct SceneContext {
+    Console& console;
+    TextureCache& textures;
+    Audio& audio;
+    const Renderer& screen;
+    std::function<void(const std::function<void()>& handler)> guard;
+};
 
 enum class ScenePhase { will, did };
 enum class SceneEffect { none, slideLeft, slideRight, fade, crossFade };
@@ -49,7 +62,7 @@ struct SceneOptions {
 
 class SceneManager {
 public:
-    explicit SceneManager(Runtime& runtime);
+    explicit SceneManager(SceneContext context);
     ~SceneManager();
 
     using Factory = std::function<std::unique_ptr<Scene>()>;
@@ -98,7 +111,7 @@ private:
                  float fromAlpha, float toAlpha, std::function<void()> onDone);
     float slideDistance() const;
 
-    Runtime& runtime_;
+    SceneContext context_;
     std::shared_ptr<Group> layer_, scenesGroup_, overlayGroup_;
     std::map<std::string, Factory> factories_;
     Readiness readiness_;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 
 namespace pk {
 
@@ -23,7 +23,7 @@ AnimationState::Track& AnimationState::trackAt(int track) {
 std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const std::string& name, bool loop) {
     const Animation* animation = data_->skeletonData().findAnimation(name);
     if (!animation) {
-        Runtime::current().console().log("skeleton: no animation named \"" + name + "\"");
+        console_.log("skeleton: no animation named \"" + name + "\"");
         return nullptr;
     }
     auto entry = std::make_shared<TrackEntry>();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/console.h"
 #include "engine/skeleton/animation.h"
 
 namespace pk {
@@ -50,7 +51,9 @@ struct TrackEntry {
 
 class AnimationState {
 public:
-    explicit AnimationState(std::shared_ptr<AnimationStateData> data) : data_(std::move(data)) {}
+    // Animations asked for by a name the skeleton lacks are reported on `console`.
+    AnimationState(std::shared_ptr<AnimationStateData> data, Console& console)
+        : data_(std::move(data)), console_(console) {}
 
     AnimationStateData& data() { return *data_; }
 
@@ -82,6 +85,7 @@ private:
     void updateEntry(int index, float seconds);
 
     std::shared_ptr<AnimationStateData> data_;
+    Console& console_;
     std::vector<Track> tracks_;
     PoseSnapshot base_;  // reused every frame
 };

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 #include "engine/skeleton/animation.h"
 
 namespace pk {
@@ -422,30 +422,20 @@ const Animation* SkeletonData::findAnimation(const std::string& name) const {
     return nullptr;
 }
 
-namespace {
+Skeletons::Skeletons(Console& console, std::string resourceRoot) : console_(console), root_(std::move(resourceRoot)) {}
 
-// Skeletons in use, by file and scale: a scene's ten characters of one file share one parse.
-// Held weakly, so a skeleton nobody uses any more is freed and a later visit reads it afresh.
-struct LoadedSkeletons {
-    explicit LoadedSkeletons(Runtime&) {}
-    std::map<std::pair<std::string, float>, std::weak_ptr<const SkeletonData>> byFile;
-};
-
-}  // namespace
-
-std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& resourcePath, float scale) {
-    Runtime& rt = Runtime::current();
-    std::weak_ptr<const SkeletonData>& cached = rt.service<LoadedSkeletons>().byFile[{resourcePath, scale}];
+std::shared_ptr<const SkeletonData> Skeletons::load(const std::string& resourcePath, float scale) {
+    std::weak_ptr<const SkeletonData>& cached = byFile_[{resourcePath, scale}];
     if (auto data = cached.lock()) return data;
     std::string why;
-    const auto text = readInside(rt.folders().resources, resourcePath, &why);
+    const auto text = readInside(root_, resourcePath, &why);
     if (!text) {
-        rt.console().log("skeleton: cannot read " + resourcePath + " (" + why + ")");
+        console_.log("skeleton: cannot read " + resourcePath + " (" + why + ")");
         return nullptr;
     }
     std::string error;
-    auto data = parse(*text, scale, &error);
-    if (!data) rt.console().log("skeleton: " + resourcePath + ": " + error);
+    auto data = SkeletonData::parse(*text, scale, &error);
+    if (!data) console_.log("skeleton: " + resourcePath + ": " + error);
     cached = data;
     return data;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console.h"
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
 
@@ -57,8 +58,6 @@ struct Skin {
 
 class SkeletonData {
 public:
-    // Nothing, with one console line, when the file is missing or does not describe a skeleton.
-    static std::shared_ptr<const SkeletonData> load(const std::string& resourcePath, float scale = 1);
     // Reads JSON text; nothing with the reason in *error.
     static std::shared_ptr<const SkeletonData> parse(const std::string& text, float scale, std::string* error);
 
@@ -73,6 +72,22 @@ public:
     const SlotData* findSlot(const std::string& name) const;
     const Skin* findSkin(const std::string& name) const;
     const Animation* findAnimation(const std::string& name) const;
+};
+
+// The skeletons in use in one run, by file and scale: a scene's ten characters of one file share
+// one parse. Held weakly, so a skeleton nobody uses any more is freed and a later visit reads it
+// afresh.
+class Skeletons {
+public:
+    Skeletons(Console& console, std::string resourceRoot);
+
+    // Nothing, with one console line, when the file is missing or does not describe a skeleton.
+    std::shared_ptr<const SkeletonData> load(const std::string& resourcePath, float scale = 1);
+
+private:
+    Console& console_;
+    std::string root_;
+    std::map<std::pair<std::string, float>, std::weak_ptr<const SkeletonData>> byFile_;
 };
 
 }  // namespace pk

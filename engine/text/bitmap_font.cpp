@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
 #include "engine/render/texture_cache.h"
 
 namespace pk {
@@ -41,21 +40,27 @@ std::optional<GlyphDescriptor> GlyphDescriptor::parse(const std::string& text, s
     return d;
 }
 
-std::shared_ptr<Charset> Charset::load(const std::string& imagePath, const CharsetSettings& settings) {
-    Runtime& rt = Runtime::current();
-    auto set = std::make_shared<Charset>();
+std::shared_ptr<Charset> Charset::load(TextureCache& textures, Console& console, const std::string& root,
+                                       const std::string& imagePath, const CharsetSettings& settings) {
+    auto set = empty(console);
     set->settings = settings;
     set->path_ = imagePath;
     const std::string descriptorPath = withoutExtension(imagePath) + ".json";
     std::string why;
-    const auto text = readInside(rt.folders().resources, descriptorPath, &why);
+    const auto text = readInside(root, descriptorPath, &why);
     const auto descriptor = text ? GlyphDescriptor::parse(*text, &why) : std::nullopt;
     if (!descriptor) {
-        rt.console().log("glyph descriptor not loaded: " + descriptorPath + " (" + why + ")");
+        console.log("glyph descriptor not loaded: " + descriptorPath + " (" + why + ")");
         return set;
     }
     set->descriptor_ = *descriptor;
-    set->texture_ = rt.textures().get(imagePath);
+    set->texture_ = textures.get(imagePath);
+    return set;
+}
+
+std::shared_ptr<Charset> Charset::empty(Console& console) {
+    auto set = std::make_shared<Charset>();
+    set->console_ = &console;
     return set;
 }
 
@@ -66,10 +71,11 @@ const Glyph* Charset::glyph(char c) const {
 
 void Charset::reportUnknown(char c) {
     if (reported_.insert(c).second)
-        Runtime::current().console().log(std::string("no glyph for '") + c + "' in " + path_);
+        console_->log(std::string("no glyph for '") + c + "' in " + path_);
 }
 
-BitmapText::BitmapText(std::shared_ptr<Charset> charset, std::string text) : charset_(std::move(charset)) {
+BitmapText::BitmapText(const Clock& clock, std::shared_ptr<Charset> charset, std::string text)
+    : clock_(clock), charset_(std::move(charset)) {
     anchorX = 0.5f;
     anchorY = 1;
     setText(text);
@@ -81,12 +87,12 @@ float BitmapText::height() const { return charset_->descriptor().lineHeight * ch
 void BitmapText::setText(const std::string& text) {
     text_ = text;
     layout();
-    effectStart_ = Runtime::current().now();
+    effectStart_ = clock_.now();
 }
 
 void BitmapText::setOutEffect(std::optional<OutEffect> effect) {
     effect_ = std::move(effect);
-    effectStart_ = Runtime::current().now();
+    effectStart_ = clock_.now();
 }
 
 void BitmapText::layout() {
@@ -136,7 +142,7 @@ BitmapText::LetterLook BitmapText::letterLook(int index) const {
     if (!effect_ || index < 0 || index >= letterCount()) return {};
     const OutEffect& e = *effect_;
     const int rank = e.order == LetterOrder::leftToRight ? index : letterCount() - 1 - index;
-    const double elapsed = Runtime::current().now() - (effectStart_ + e.startDelay + rank * e.letterDelay);
+    const double elapsed = clock_.now() - (effectStart_ + e.startDelay + rank * e.letterDelay);
     if (elapsed <= 0) return {};
     if (elapsed >= e.duration && e.hideAfter) return {e.targetScale, e.targetAlpha, false};
     const float p = ease(e.ease, e.duration > 0 ? static_cast<float>(elapsed / e.duration) : 1.0f);
@@ -196,16 +202,19 @@ void BitmapText::draw(const DrawContext& ctx) const {
     }
 }
 
-std::shared_ptr<BitmapText> newBitmapText(Group* parent, const std::shared_ptr<Charset>& charset,
+std::shared_ptr<BitmapText> newBitmapText(const Clock& clock, Group* parent, const std::shared_ptr<Charset>& charset,
                                           const std::string& text, float x, float y) {
-    auto object = make<BitmapText>(parent, charset, text);
+    auto object = make<BitmapText>(parent, clock, charset, text);
     object->setPosition(x, y);
     return object;
 }
 
+BitmapTextLibrary::BitmapTextLibrary(TextureCache& textures, Console& console, const Clock& clock, std::string resourceRoot)
+    : textures_(textures), console_(console), clock_(clock), root_(std::move(resourceRoot)) {}
+
 std::shared_ptr<Charset> BitmapTextLibrary::loadCharset(const std::string& name, const std::string& imagePath,
                                                         const CharsetSettings& settings) {
-    auto set = Charset::load(imagePath, settings);
+    auto set = Charset::load(textures_, console_, root_, imagePath, settings);
     charsets_[name] = set;
     return set;
 }
@@ -223,10 +232,10 @@ std::shared_ptr<BitmapText> BitmapTextLibrary::newText(Group* parent, const std:
                                                        const std::string& text) {
     auto set = charset(charsetName);
     if (!set) {
-        Runtime::current().console().log("no character set \"" + charsetName + "\"");
-        set = std::make_shared<Charset>();
+        console_.log("no character set \"" + charsetName + "\"");
+        set = Charset::empty(console_);
     }
-    auto object = make<BitmapText>(parent, set, text);
+    auto object = make<BitmapText>(parent, clock_, set, text);
     std::erase_if(texts_, [](const std::weak_ptr<BitmapText>& t) { return t.expired(); });
     texts_.push_back(object);
     return object;

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "engine/anim/ease.h"
+#include "engine/core/clock.h"
+#include "engine/core/console.h"
 #include "engine/display/display_object.h"
 
 namespace pk {
+
+class TextureCache;
 
 // One glyph's rectangle in the image and its placement, in base pixels.
 struct Glyph {
@@ -39,8 +43,11 @@ struct CharsetSettings {
 class Charset {
 public:
     // Never null: a missing or broken descriptor or image gives a set that draws nothing
-    // (one console line).
-    static std::shared_ptr<Charset> load(const std::string& imagePath, const CharsetSettings& settings);
+    // (one console line). The descriptor is read from inside `root`, the resources folder.
+    static std::shared_ptr<Charset> load(TextureCache& textures, Console& console, const std::string& root,
+                                         const std::string& imagePath, const CharsetSettings& settings);
+    // A set with no glyphs, which reports each character asked of it.
+    static std::shared_ptr<Charset> empty(Console& console);
 
     CharsetSettings settings;
     const GlyphDescriptor& descriptor() const { return descriptor_; }
@@ -53,6 +60,7 @@ private:
     GlyphDescriptor descriptor_;
     std::shared_ptr<Texture> texture_;
     std::string path_;
+    Console* console_ = nullptr;
     std::unordered_set<char> reported_;
 };
 
@@ -79,7 +87,8 @@ struct Emphasis {
 // A line of bitmap text, positioned by its bottom centre unless the anchor is changed.
 class BitmapText : public DisplayObject {
 public:
-    explicit BitmapText(std::shared_ptr<Charset> charset, std::string text = {});
+    // The out-effect runs on `clock`.
+    BitmapText(const Clock& clock, std::shared_ptr<Charset> charset, std::string text = {});
 
     const char* type() const override { return "bitmapText"; }
     float width() const override;
@@ -121,6 +130,7 @@ private:
     bool lit(const Letter& letter) const;
     void layout();
 
+    const Clock& clock_;
     std::shared_ptr<Charset> charset_;
     std::string text_;
     std::vector<Letter> letters_;
@@ -132,13 +142,13 @@ private:
     mutable std::vector<int> indices_;
 };
 
-std::shared_ptr<BitmapText> newBitmapText(Group* parent, const std::shared_ptr<Charset>& charset,
+std::shared_ptr<BitmapText> newBitmapText(const Clock& clock, Group* parent, const std::shared_ptr<Charset>& charset,
                                           const std::string& text, float x, float y);
 
-// The character sets and text objects of one run, by name (a runtime service).
+// The character sets and text objects of one run, by name.
 class BitmapTextLibrary {
 public:
-    explicit BitmapTextLibrary(class Runtime&) {}
+    BitmapTextLibrary(TextureCache& textures, Console& console, const Clock& clock, std::string resourceRoot);
 
     std::shared_ptr<Charset> loadCharset(const std::string& name, const std::string& imagePath,
                                          const CharsetSettings& settings);
@@ -151,6 +161,10 @@ public:
     void cleanUp();
 
 private:
+    TextureCache& textures_;
+    Console& console_;
+    const Clock& clock_;
+    std::string root_;
     std::unordered_map<std::string, std::shared_ptr<Charset>> charsets_;
     std::vector<std::weak_ptr<BitmapText>> texts_;
 };

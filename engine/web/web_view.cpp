@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
+#include "engine/core/console.h"
 #include "engine/input/input.h"
 #include "engine/render/fonts.h"
 #include "engine/render/renderer.h"
@@ -41,27 +41,27 @@ bool isOpenableLink(const std::string& address) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
 }
 
-WebView::WebView(float width, float height) : width_(width), height_(height) {
-    Runtime& rt = Runtime::current();
-    Fonts& fonts = rt.fonts();
-    painter_ = std::make_unique<PagePainter>(rt.console(), PageFonts{[&fonts](const std::string& family) { return fonts.fileFor(family); }});
+WebView::WebView(WebViewContext context, float width, float height)
+    : context_(std::move(context)), width_(width), height_(height) {
+    Fonts& fonts = context_.fonts;
+    painter_ = std::make_unique<PagePainter>(context_.console, PageFonts{[&fonts](const std::string& family) { return fonts.fileFor(family); }});
     onTouch = [this](const TouchEvent& e) { return handleTouch(e); };
 }
 
 WebView::~WebView() = default;
 
 bool WebView::loadPage(const std::string& resourcePath) {
-    Runtime& rt = Runtime::current();
+    Console& console = context_.console;
     std::string why;
-    const auto path = resolveInside(rt.folders().resources, resourcePath, &why);
+    const auto path = resolveInside(context_.resources, resourcePath, &why);
     if (!path) {
-        rt.console().log(why == "missing" ? "web view: page not found: " + resourcePath
+        console.log(why == "missing" ? "web view: page not found: " + resourcePath
                                           : "web view: page refused: " + resourcePath + " (" + why + ")");
         return false;
     }
     const BoundedRead file = readRegularFile(*path, PageLimits{}.bytes);
     if (file.status != BoundedRead::Status::ok) {
-        rt.console().log("web view: page refused: " + resourcePath + " (" +
+        console.log("web view: page refused: " + resourcePath + " (" +
                          (file.status == BoundedRead::Status::tooLarge
                               ? std::to_string(file.size) + " bytes, more than " + std::to_string(PageLimits{}.bytes)
                               : "unreadable") +
@@ -70,15 +70,15 @@ bool WebView::loadPage(const std::string& resourcePath) {
     }
     const std::string& html = file.bytes;
     if (!isText(html)) {
-        rt.console().log("web view: page is not text: " + resourcePath);
+        console.log("web view: page is not text: " + resourcePath);
         return false;
     }
     if (const auto beyond = beyondPageLimits(html)) {
-        rt.console().log("web view: page refused: " + resourcePath + " (" + *beyond + ")");
+        console.log("web view: page refused: " + resourcePath + " (" + *beyond + ")");
         return false;
     }
     const size_t slash = resourcePath.find_last_of('/');
-    if (!loadHTML(html, rt.folders().resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
+    if (!loadHTML(html, context_.resources, slash == std::string::npos ? std::string{} : resourcePath.substr(0, slash)))
         return false;
     page_ = resourcePath;
     return true;
@@ -89,7 +89,7 @@ bool WebView::loadHTML(const std::string& html, const std::string& root, const s
     paintedScale_ = 0;
     scrollY_ = 0;
     page_.clear();
-    Console& console = Runtime::current().console();
+    Console& console = context_.console;
     // Refused before the layout sees it: past these limits the layout would stall the game.
     if (const auto beyond = beyondPageLimits(html)) {
         console.log("web view: page refused (" + *beyond + ")");
@@ -131,15 +131,15 @@ bool WebView::tapAt(Point content) {
     const std::string address = painter_->click(static_cast<int>(px), static_cast<int>(py + scrollY_));
     if (address.empty()) return false;
     if (!isOpenableLink(address)) {
-        Runtime::current().console().log("web view: link not opened: " + address);
+        context_.console.log("web view: link not opened: " + address);
         return false;
     }
-    Runtime::current().openURL(address);
+    context_.openURL(address);
     return true;
 }
 
 bool WebView::handleTouch(const TouchEvent& e) {
-    Input& input = Runtime::current().input();
+    Input& input = context_.input;
     switch (e.phase) {
         case TouchPhase::began:
             dragStartScroll_ = scrollY_;
@@ -180,8 +180,9 @@ void WebView::draw(const DrawContext& ctx) const {
     drawTexturedQuad(ctx, texture_.get(), quad, uv, Color{1, 1, 1, 1}, blend);
 }
 
-std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float width, float height) {
-    auto view = make<WebView>(parent, width, height);
+std::shared_ptr<WebView> newWebView(const WebViewContext& context, Group* parent, float x, float y, float width,
+                                    float height) {
+    auto view = make<WebView>(parent, context, width, height);
     view->setPosition(x, y);
     return view;
 }

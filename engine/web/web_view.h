@@ -1,6 +1,7 @@
 #pragma once
 // An in-app view of a fixed size showing one local HTML page. Drag to scroll; a tapped link
 // opens through the platform, and only http, https and mailto addresses do.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,11 +9,24 @@
 
 namespace pk {
 
+class Console;
+class Fonts;
+class Input;
 class PagePainter;
+
+// What a web view reaches outside itself: the console, the fonts its text maps to, the input that
+// follows a drag, the resources folder its pages come from, and the platform that opens a link.
+struct WebViewContext {
+    Console& console;
+    Fonts& fonts;
+    Input& input;
+    std::string resources;
+    std::function<void(const std::string& address)> openURL;
+};
 
 class WebView : public DisplayObject {
 public:
-    WebView(float width, float height);
+    WebView(WebViewContext context, float width, float height);
     ~WebView() override;
     const char* type() const override { return "webView"; }
     float width() const override { return width_; }
@@ -43,6 +57,7 @@ protected:
 private:
     bool handleTouch(const TouchEvent& event);
 
+    WebViewContext context_;
     float width_, height_;
     std::string page_;
     std::unique_ptr<PagePainter> painter_;
@@ -53,7 +68,8 @@ private:
     mutable float paintedScale_ = 0;
 };
 
-std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float width, float height);
+std::shared_ptr<WebView> newWebView(const WebViewContext& context, Group* parent, float x, float y, float width,
+                                    float height);
 
 // Whether a link address may leave the app (http, https and mailto only).
 bool isOpenableLink(const std::string& address);

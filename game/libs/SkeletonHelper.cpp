@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/anim/timers.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image.h"
 #include "engine/input/input.h"
 #include "game/globals.h"
@@ -49,9 +49,9 @@ bool SkeletonHelper::build(const SkeletonHelperOptions& options) {
     if (!options.sheetDescriptor.empty() && options.sheetDescriptor != pk::withoutExtension(options.imageSheetName) + ".json")
         log("SkeletonHelper: " + options.sheetDescriptor + " is not the descriptor beside " + options.imageSheetName +
             "; using the one beside the image");
-    sheet_ = pk::ImageSheet::load(options.imageSheetName);
+    sheet_ = rt().sheets().load(options.imageSheetName);
 
-    skeletonData = pk::SkeletonData::load(options.skeletonJson, options.scale);
+    skeletonData = rt().skeletons().load(options.skeletonJson, options.scale);
     if (!skeletonData) return false;
     skeleton = std::make_unique<pk::Skeleton>(skeletonData);
     skeleton->setHooks({[this](const pk::Attachment& a) { return makeImage(a); },
@@ -92,7 +92,7 @@ bool SkeletonHelper::build(const SkeletonHelperOptions& options) {
     }
     const bool loop = options.animLoop.value_or(true);
 
-    state = std::make_unique<pk::AnimationState>(stateData);
+    state = std::make_unique<pk::AnimationState>(stateData, rt().console());
     if (first) state->setAnimation(0, first->name, loop, 0);
     playAnimation();
     return true;
@@ -289,7 +289,7 @@ std::shared_ptr<SkeletonBox> SkeletonHelper::drawBoundingBox(const BoundingBoxOp
             piece.polygon.push_back(p.x - cx);
             piece.polygon.push_back(p.y - cy);
         }
-        rt().service<pk::Physics>().addBody(box, box->bodyType, {piece});
+        rt().physics().addBody(box, box->bodyType, {piece});
     }
 
     if (dragEnabled) {
@@ -350,7 +350,7 @@ void SkeletonHelper::endDrag(SkeletonBox& box, int touchId) {
 bool SkeletonHelper::onPhysicsDrag(SkeletonBox& box, const pk::TouchEvent& e) {
     float angle = 0;
     const pk::Point local = boxPointOnBone(box, angle);
-    pk::Physics& physics = rt().service<pk::Physics>();
+    pk::Physics& physics = rt().physics();
     switch (e.phase) {
         case pk::TouchPhase::began: {
             box.oldX = box.x;
@@ -446,7 +446,7 @@ void SkeletonHelper::createJoint(const std::optional<std::string>& parentBoneNam
         rt().alert(kTitle, invalid);
         return;
     }
-    pk::Physics& physics = rt().service<pk::Physics>();
+    pk::Physics& physics = rt().physics();
     const auto parentBody = physics.body(*parent), childBody = physics.body(*child);
     if (!parentBody || !childBody) {
         log("SkeletonHelper: createJoint needs bodies on both \"" + *parentBoneName + "\" and \"" + *childBoneName + "\"");
@@ -465,7 +465,7 @@ void SkeletonHelper::hideBone(const std::optional<std::string>& slotName, const 
     for (const auto& box : boxes()) {
         if (box->boundingBox != *boundingBoxName) continue;
         log("boundingBox Slot exists");
-        if (physicsEnabled) rt().service<pk::Physics>().removeBody(*box);
+        if (physicsEnabled) rt().physics().removeBody(*box);
         return;
     }
     rt().alert(kTitle, "BoundingBox Name: is not valid. Please provide a BoundingBox name");

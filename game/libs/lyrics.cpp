@@ -71,7 +71,7 @@ struct State {
 };
 
 State& state() { return rt().service<State>(); }
-pk::BitmapTextLibrary& library() { return rt().service<pk::BitmapTextLibrary>(); }
+pk::BitmapTextLibrary& library() { return rt().bitmapText(); }
 
 // A line wider than the visible screen is drawn smaller, so every word stays in sight.
 void fitToScreen(pk::BitmapText& text) {

@@ -15,13 +15,13 @@ std::shared_ptr<pk::Emitter> newEmitter(const std::string& fileName, const std::
     const nlohmann::json description = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!text || !description.is_object()) {
         rt().console().log("emitter not made: " + fileName + (text ? " does not decode" : " is missing (" + why + ")"));
-        return pk::newEmptyEmitter();
+        return pk::newEmptyEmitter(rt().particles());
     }
     // The picture is named relative to the description's own folder, and stays inside the
     // resources (or inside the folder given).
     const auto slash = fileName.find_last_of('/');
     const std::string sub = slash == std::string::npos ? std::string{} : fileName.substr(0, slash);
-    return pk::newDesignerEmitter(description, root, sub);
+    return pk::newDesignerEmitter(rt().particles(), description, root, sub);
 }
 
 }  // namespace game::particleDesigner

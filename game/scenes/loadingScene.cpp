@@ -15,7 +15,7 @@ class LoadingScene : public pk::Scene {
 public:
     void create(const nlohmann::json&) override {
         backdrop_ = addBackdrop(view());
-        auto text = pk::newText(&view(), "loading...", 480, 320, "Cartoon", 44);
+        auto text = pk::newText(rt().fonts(), &view(), "loading...", 480, 320, "Cartoon", 44);
         text->name = "loadingText";
         text->setFillColor({0, 0, 1, 1});
     }

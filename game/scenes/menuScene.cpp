@@ -59,7 +59,7 @@ class MenuScene : public pk::Scene {
 public:
     MenuScene() {
         // Module load: the world exists from here on but stands still until the menu shows.
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         physics.start();
         physics.pause();
     }
@@ -78,7 +78,7 @@ public:
 
     void show(pk::ScenePhase phase, const nlohmann::json&) override {
         if (phase == pk::ScenePhase::will) {
-            pk::Physics& physics = rt().service<pk::Physics>();
+            pk::Physics& physics = rt().physics();
             physics.setGravity(0, kGravity);
             physics.start();
             pk::Audio& audio = rt().audio();
@@ -107,7 +107,7 @@ public:
             rt().audio().fadeOut(kMusicChannel, 800);
             return;
         }
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         for (Sign& s : signs_) {
             s.body->setEnabled(false);
             s.supportBody->setEnabled(false);
@@ -141,7 +141,7 @@ public:
     }
 
     void removeEventListeners() {
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         for (Sign& s : signs_) {
             s.image->onTouch = nullptr;
             rt().input().releaseFocus(s.image.get());
@@ -157,10 +157,10 @@ private:
         Globals& g = globals();
         Shared& sh = shared();
         pk::Audio& audio = rt().audio();
-        sh.parentImageSheet = pk::ImageSheet::load("images/parent.png");
-        sh.parentSheetInfo = pk::ImageSheet::descriptor("images/parent.png");
-        g.menuImageSheet = pk::ImageSheet::load("menu/images/menu.png");
-        g.menuSheetInfo = pk::ImageSheet::descriptor("menu/images/menu.png");
+        sh.parentImageSheet = rt().sheets().load("images/parent.png");
+        sh.parentSheetInfo = rt().sheets().descriptor("images/parent.png");
+        g.menuImageSheet = rt().sheets().load("menu/images/menu.png");
+        g.menuSheetInfo = rt().sheets().descriptor("menu/images/menu.png");
         sh.buttonPressSound = audio.loadSound(rt().resourcePath("menu/sfx/button-press.mp3"));
         sh.buttonReleaseSound = audio.loadSound(rt().resourcePath("menu/sfx/button-release.mp3"));
         sh.sceneSound = audio.loadSound(rt().resourcePath("menu/sfx/start.mp3"));
@@ -175,7 +175,7 @@ private:
     }
 
     void makeSigns() {
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         // Sign 4 first, so that sign 1 is drawn above the others.
         for (int k = kSigns - 1; k >= 0; --k) {
             Sign& s = signs_[k];
@@ -200,7 +200,7 @@ private:
     pk::Point pinPoint(const Sign& s) const { return {s.image->x, s.image->y - s.halfHeight + kPinBelowTop}; }
 
     void hangSigns() {
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         for (int k = 0; k < kSigns; ++k) {
             Sign& s = signs_[k];
             placeSign(k);
@@ -224,7 +224,7 @@ private:
         if (selecting_) return true;
         Sign& s = signs_[k];
         pk::Input& input = rt().input();
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         const pk::Point p = view().contentToLocal({e.x, e.y});
         const bool focused = input.focus(e.id) == s.image.get();
         switch (e.phase) {
@@ -260,7 +260,7 @@ private:
         audio.play(jingles_[k], {.bus = pk::AudioBus::music});
         audio.play(fall_);
         selecting_ = true;
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         // Touches are ignored from now on, so other fingers let go of their signs here: a held
         // sign would otherwise hang from its finger instead of falling, and still on return.
         for (Sign& s : signs_) {
@@ -299,7 +299,7 @@ private:
         parentsButton_->anchorX = 1, parentsButton_->anchorY = 0;
         parentsFace_ = pk::newRoundedRect(parentsButton_.get(), 0, 0, 110, 38.5f, 5.5f);
         parentsFace_->strokeWidth = 2.2f;
-        parentsCaption_ = pk::newEmbossedText(parentsButton_.get(), "Parents", 0, 0, "Cartoon", 28.6f);
+        parentsCaption_ = pk::newEmbossedText(rt().fonts(), parentsButton_.get(), "Parents", 0, 0, "Cartoon", 28.6f);
         showParentsPressed(false);
         parentsButton_->setPosition(g.rightX + 112, g.safeTopY + 5);
         parentsFace_->onTouch = [this](const pk::TouchEvent& e) { return onParentButtonTouch(e); };
@@ -348,12 +348,12 @@ private:
         if (g.physicalWidth == 960) title_->setScale(0.94f);
         title_->setPosition(480, g.topY - title_->height() / 2);
 
-        loadingText_ = pk::newEmbossedText(&view(), "Loading...", g.halfW, g.halfH + 30, "Cartoon", 54);
+        loadingText_ = pk::newEmbossedText(rt().fonts(), &view(), "Loading...", g.halfW, g.halfH + 30, "Cartoon", 54);
         loadingText_->name = "loadingText";
         loadingText_->setFillColor({0.2f, 0.2f, 0.9f, 1});
         loadingText_->alpha = 0;
 
-        backHint_ = pk::newText(&view(), desktopKeys() ? "hold Esc to quit" : "tap back twice to exit", g.halfW,
+        backHint_ = pk::newText(rt().fonts(), &view(), desktopKeys() ? "hold Esc to quit" : "tap back twice to exit", g.halfW,
                                 g.halfH + 25, "system", 24);
         backHint_->name = "backHint";
         backHint_->setFillColor(kBlack);

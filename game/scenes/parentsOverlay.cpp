@@ -67,14 +67,14 @@ public:
         shade_->name = "shade";
         shade_->setFillColor({0, 0, 0, 1});
         shade_->alpha = 0.5f;
-        panel_ = pk::newImage(&view(), "images/parents/bg.png");
+        panel_ = pk::newImage(rt().textures(), &view(), "images/parents/bg.png");
         panel_->name = "panel";
         panel_->setPosition(g.halfW, g.halfH);
         panel_->setScale(0.73f);
         loadButtons();
         loadVolumeControls();
         if (const char* page = platformOf(g.platform).page) {
-            webView_ = pk::newWebView(&view(), g.halfW, g.halfH + 45, 600, 320);
+            webView_ = pk::newWebView(rt().webViewContext(), &view(), g.halfW, g.halfH + 45, 600, 320);
             webView_->name = "webView";
             webView_->loadPage(page);
         }
@@ -126,7 +126,7 @@ private:
             picture->setScale(kLinkScale);
             const float top = g.halfH - 255;
             picture->setPosition(g.halfW + link.dx, top + picture->height() * kLinkScale / 2);
-            auto caption = pk::newText(&view(), link.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
+            auto caption = pk::newText(rt().fonts(), &view(), link.caption, picture->x, picture->y + picture->height() / 2 + 4, "Cartoon", 24);
             caption->name = std::string(link.name) + "Caption";
             caption->setFillColor(kCaptionBlue);
             const auto action = [which = link.link] { runLink(which); };
@@ -148,7 +148,7 @@ private:
         const Globals& g = globals();
         const float y = g.halfH + kVolumeRowDy;
         for (const VolumeLabel& label : kVolumeLabels) {
-            auto text = pk::newText(&view(), label.text, g.halfW + label.dx, y, "Cartoon", 24);
+            auto text = pk::newText(rt().fonts(), &view(), label.text, g.halfW + label.dx, y, "Cartoon", 24);
             text->setFillColor(kCaptionBlue);
         }
         const auto& sheet = shared().parentImageSheet;
@@ -225,9 +225,9 @@ private:
         card->setFillColor(pk::Color::rgb255(255, 250, 240));
         card->strokeColor = pk::Color::rgb255(42, 35, 80);
         card->strokeWidth = 4;
-        auto line = pk::newText(notice_.get(), headline, g.halfW, g.halfH + 22, "Cartoon", 26);
+        auto line = pk::newText(rt().fonts(), notice_.get(), headline, g.halfW, g.halfH + 22, "Cartoon", 26);
         line->setFillColor(pk::Color::rgb255(210, 69, 47));
-        auto hint = pk::newText(notice_.get(), where, g.halfW, g.halfH + 66, "system", 18);
+        auto hint = pk::newText(rt().fonts(), notice_.get(), where, g.halfW, g.halfH + 66, "system", 18);
         hint->setFillColor(kCaptionBlue);
         addTouch(card, [this] { dismissNotice(); });
         noticeTimer_ = rt().timers().after(kNoticeMs, [this] { dismissNotice(); });
@@ -262,20 +262,20 @@ private:
         pk::Runtime& r = rt();
         const Platform& platform = platformOf(g.platform);
         switch (which) {
-            case Link::moreGames: pk::showStorePage(r, platform.moreGames); break;
+            case Link::moreGames: pk::showStorePage(r.nativeLinks(), platform.moreGames); break;
             case Link::rateGame:
                 if (platform.ratingPage) {
-                    pk::showStorePage(r, platform.ratingPage);
+                    pk::showStorePage(r.nativeLinks(), platform.ratingPage);
                 } else {
                     const pk::RatingOptions options{{config::kPackageId, g.rateOptions.iOSAppId},
                                                     g.rateOptions.supportedAndroidStores};
-                    pk::showRatingPopup(r, g.platform, options);
+                    pk::showRatingPopup(r.nativeLinks(), g.platform, options);
                 }
                 break;
             case Link::contactUs: {
                 const std::string subject = "Plinkaroo 3 on " + utils::firstToUpper(g.platform) + " (" +
                                             r.facts().appVersion + " " + r.facts().model + ")";
-                pk::showMailWindow(r, config::kSupportEmail, subject);
+                pk::showMailWindow(r.nativeLinks(), config::kSupportEmail, subject);
                 break;
             }
         }

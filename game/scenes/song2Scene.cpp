@@ -44,22 +44,22 @@ struct Verse {
     double offsetMs;     // where it starts in the recording
     double nextVerseMs;  // from its start plus lead-in; the last verse's is its stop
     Goal littleAntGoes, othersGo;
-    const char* littleAntAction;  // at 10000 ms, or null
+    std::optional<ant::LittleAntAction> littleAntAction;  // at 10000 ms
     const char* number;
     const char* littleOneStops;   // the sixth line
 };
 
 const std::array<Verse, kVerses> kVerseTable{{
-    {4000, 22200, Goal::anthill, Goal::anthill, "suckthumb", "one", "Little one sucks his thumb"},
-    {26500, 26200, Goal::anthill, Goal::anthill, "benddownshoes", "two", "Little one ties his shoe"},
-    {52800, 26350, Goal::tree, Goal::tree, nullptr, "three", "Little one climbs a tree"},
-    {79250, 24650, Goal::door, Goal::anthill, nullptr, "four", "Little one shuts the door"},
-    {104000, 24100, Goal::pond, Goal::anthill, nullptr, "five", "Little one takes a dive"},
-    {128200, 25800, Goal::sticks, Goal::anthill, nullptr, "six", "Little one picks up sticks"},
-    {154100, 23800, Goal::anthill, Goal::anthill, "pray", "seven", "Little one prays to heaven"},
-    {178000, 21900, Goal::gate, Goal::anthill, nullptr, "eight", "Little one shuts the gate"},
-    {200000, 24200, Goal::anthill, Goal::anthill, "checktime", "nine", "Little one checks the time"},
-    {224300, kLastVerseMs, Goal::anthill, Goal::anthill, "yahoo", "ten", "Little one shouts: Again!"},
+    {4000, 22200, Goal::anthill, Goal::anthill, ant::LittleAntAction::suckThumb, "one", "Little one sucks his thumb"},
+    {26500, 26200, Goal::anthill, Goal::anthill, ant::LittleAntAction::tieShoe, "two", "Little one ties his shoe"},
+    {52800, 26350, Goal::tree, Goal::tree, std::nullopt, "three", "Little one climbs a tree"},
+    {79250, 24650, Goal::door, Goal::anthill, std::nullopt, "four", "Little one shuts the door"},
+    {104000, 24100, Goal::pond, Goal::anthill, std::nullopt, "five", "Little one takes a dive"},
+    {128200, 25800, Goal::sticks, Goal::anthill, std::nullopt, "six", "Little one picks up sticks"},
+    {154100, 23800, Goal::anthill, Goal::anthill, ant::LittleAntAction::pray, "seven", "Little one prays to heaven"},
+    {178000, 21900, Goal::gate, Goal::anthill, std::nullopt, "eight", "Little one shuts the gate"},
+    {200000, 24200, Goal::anthill, Goal::anthill, ant::LittleAntAction::checkTime, "nine", "Little one checks the time"},
+    {224300, kLastVerseMs, Goal::anthill, Goal::anthill, ant::LittleAntAction::yahoo, "ten", "Little one shouts: Again!"},
 }};
 
 // How long each of the nine sung lines stays up.
@@ -174,7 +174,7 @@ private:
         lyrics::init();
         lyrics::scale(kLyricScale);
         soundClass::init("song2/sfx", effectFiles(), kReservedChannels);
-        sheet_ = pk::ImageSheet::load("song2/images/world.png");
+        sheet_ = rt().sheets().load("song2/images/world.png");
         for (auto& layer : layers_) layer = pk::newGroup(nullptr);
         pk::Audio& audio = rt().audio();
         song_ = audio.loadStream(rt().resourcePath("song2/song.mp3"));
@@ -228,7 +228,7 @@ private:
             at(kLastVerseMs, [this] { stopSong(); });
         }
         if (verse.littleAntAction) {
-            const std::string action = verse.littleAntAction;
+            const ant::LittleAntAction action = *verse.littleAntAction;
             at(kLittleAntActionMs + lead, [n, action] { ant::doLittleAntAction(n, action); });
         }
         if (n >= 2) ant::shuffleAnts();
@@ -314,7 +314,7 @@ private:
         ant::cleanUp();
         // The scene still shows while it slides away: nothing in it may start anything now.
         garden_.detachTouchHandlers();
-        pk::Particles& particles = rt().service<pk::Particles>();
+        pk::Particles& particles = rt().particles();
         for (const char* emitter : {"E1", "E2", "E3", "E4"}) particles.deleteEmitter(emitter);
         particles.clearParticles();
         rt().scenes().gotoScene(nameOf(SceneId::menu), {.effect = pk::SceneEffect::slideRight, .time = 500});

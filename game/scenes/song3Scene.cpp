@@ -5,7 +5,7 @@
 
 #include "engine/anim/transitions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
 #include "game/globals.h"
@@ -105,7 +105,7 @@ Song3Scene::Song3Scene() {
     lyrics::scale(0.58f);
     soundClass::init("song3/sfx", kEffects, 2);
     musicClass::init("song3/music", {"song.mp3"});
-    sheet_ = pk::ImageSheet::load(kWorldSheet);
+    sheet_ = rt().sheets().load(kWorldSheet);
     for (auto* layer : {&backgroundLayer_, &momLayer_, &monkeysLayer_, &toysLayer_, &darknessLayer_, &controlsLayer_})
         *layer = pk::newGroup(nullptr);
     backgroundLayer_->name = "backgroundLayer";
@@ -123,7 +123,7 @@ void Song3Scene::create(const nlohmann::json&) {
     const Globals& g = globals();
     stopTimers_.clear();
 
-    bg_ = pk::newImageRect(backgroundLayer_.get(), "song3/images/bg.jpg", std::max(1140.0f, g.physicalWidth), 720);
+    bg_ = pk::newImageRect(rt().textures(), backgroundLayer_.get(), "song3/images/bg.jpg", std::max(1140.0f, g.physicalWidth), 720);
     bg_->name = "bg";
     bg_->setPosition(g.halfW, g.halfH);
     struct Placed {
@@ -202,7 +202,7 @@ void Song3Scene::resize() {
 
 void Song3Scene::show(pk::ScenePhase phase, const nlohmann::json&) {
     if (phase == pk::ScenePhase::will) {
-        pk::Physics& physics = rt().service<pk::Physics>();
+        pk::Physics& physics = rt().physics();
         physics.setGravity(0, kGravity);
         physics.start();
         playSceneSound(kSceneSoundChannel);

@@ -5,7 +5,7 @@
 
 #include "engine/anim/transitions.h"
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/globals.h"
 #include "game/libs/androidBackKeyClass.h"
 #include "game/libs/lyrics.h"
@@ -90,7 +90,7 @@ void Song4Scene::moduleLoad() {
     lyrics::scale(0.65f);
     soundClass::init("song4/sfx", soundFiles(), kReservedChannels);
     musicClass::init("song4/music", {"song.mp3"});
-    pk::ImageSheet::load("song4/images/letters.png");
+    rt().sheets().load("song4/images/letters.png");
     sceneTimers.clear();
 }
 

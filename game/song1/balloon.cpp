@@ -1,6 +1,6 @@
 #include "game/song1/balloon.h"
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
@@ -17,15 +17,15 @@ struct ModuleState {
 };
 
 ModuleState& module() { return rt().service<ModuleState>(); }
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 void load() {
     ModuleState& m = module();
     if (m.sheet) return;
-    m.sheet = pk::ImageSheet::load("song1/images/world.png");
+    m.sheet = rt().sheets().load("song1/images/world.png");
 
     pk::ParticleType sparks;
-    sparks.images = {pk::ParticleImage::file("song1/images/spark.png", 8, 32)};
+    sparks.images = {pk::ParticleImage::file(rt().textures(), "song1/images/spark.png", 8, 32)};
     sparks.speed = 350;
     sparks.slowdown = 2;
     sparks.alignToMotion = true;

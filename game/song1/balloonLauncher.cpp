@@ -11,7 +11,7 @@ void BalloonLauncher::setUp(pk::Group* disc, Tappable tappable) {
     tappable_ = std::move(tappable);
 }
 
-void BalloonLauncher::launch() {
+void BalloonLauncher::newBalloon() {
     if (random(1, 4) != 1) return;
     auto b = balloon::create();
     tappable_(*b, "balloonPop");

@@ -12,7 +12,7 @@ public:
     // Balloons rise in the town disc, drawn behind everything there.
     void setUp(pk::Group* disc, Tappable tappable);
     // One chance in four of a new balloon.
-    void launch();
+    void newBalloon();
     // The bus's coloured pieces, the body first (the fade starts from its colour).
     void pop(pk::DisplayObject& balloon, const std::array<std::shared_ptr<pk::Image>, 5>& busColoured);
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
@@ -111,8 +111,8 @@ void load() {
     musicClass::init("song1/music", kTracks);
     lyrics::init();
     lyrics::scale(0.6f);
-    m.world = pk::ImageSheet::load("song1/images/world.png");
-    m.bus = pk::ImageSheet::load("song1/images/bus.png");
+    m.world = rt().sheets().load("song1/images/world.png");
+    m.bus = rt().sheets().load("song1/images/bus.png");
     makeParticleTypes();
     song1::particles().startAutoUpdate();
 }
@@ -218,7 +218,7 @@ pk::TimerHandle after(double ms, std::function<void()> fn, int iterations) {
 
 std::vector<pk::TimerHandle>& sceneTimers() { return module().timers; }
 
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 void placeEmitter(const std::string& name, pk::Group* parent, pk::Point at, float direction, const std::string& type,
                   float rate, double duration) {
@@ -266,7 +266,7 @@ void BusWorld::build() {
     std::weak_ptr<BusWorld> weak = std::static_pointer_cast<BusWorld>(shared_from_this());
     after(2000, [this, weak] {
         if (weak.expired()) return;
-        balloonTimer = after(500, [this] { balloons_.launch(); }, 0);
+        balloonTimer = after(500, [this] { balloons_.newBalloon(); }, 0);
     });
     blinkTimer = after(500, [this] { headlight_.blink(); }, 0);
 
@@ -295,7 +295,7 @@ void BusWorld::buildDisc() {
     disc_->name = "disc";
     auto square = pk::newRect(disc_.get(), 0, 0, 4000, 4000);
     square->visible = false;
-    auto town = pk::newImageRect(disc_.get(), "song1/images/bg.png", 2048, 2048);
+    auto town = pk::newImageRect(rt().textures(), disc_.get(), "song1/images/bg.png", 2048, 2048);
     town->name = "town";
 
     pk::Group* d = disc_.get();

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
@@ -336,6 +336,10 @@ bool BusWorld::touch(const pk::TouchEvent& event) {
     }
 }
 
+bool BusWorld::answersTap(const std::string& pieceName) const {
+    return pieceName == "balloonPop" || taps_.count(pieceName) > 0;
+}
+
 void BusWorld::routeTaps() {
     // A bus part starts its verse while the bus stands, and its own animation (if free) while a
     // verse plays; the effect, if any, comes with the animation.
@@ -346,7 +350,7 @@ void BusWorld::routeTaps() {
     taps_ = {
         {"monkey", does([this] { monkey_.tap(); })},
         {"wheels", [this](pk::DisplayObject& w) { wheelTapped(w); }},
-        {"headlight", does([this] { headlightTapped(); })},
+        {"headlight", does([this] { doHeadlight(); })},
         {"wiper", part(VerseId::wipers, {Anim::wiper, 3, 400})},
         {"horn", part(VerseId::horn, {Anim::horn, 3, 200})},
         {"driver", part(VerseId::driver, {Anim::driver, 1}, "busdriver")},
@@ -396,7 +400,7 @@ void BusWorld::wheelTapped(const pk::DisplayObject& wheel) {
     playVerse(VerseId::wheels);
 }
 
-void BusWorld::headlightTapped() {
+void BusWorld::doHeadlight() {
     if (_isPlaying) return headlight_.toggle();
     touchedBusObject = true;
     playVerse(VerseId::lights);

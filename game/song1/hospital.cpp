@@ -1,6 +1,6 @@
 #include "game/song1/hospital.h"
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/globals.h"
 
 namespace game::song1 {

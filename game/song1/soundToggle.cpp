@@ -1,7 +1,7 @@
 #include "game/song1/soundToggle.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/globals.h"
 #include "game/song1/pieces.h"
 

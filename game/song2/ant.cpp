@@ -1,8 +1,9 @@
 #include "game/song2/ant.h"
 
 #include <cmath>
+#include <map>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/soundClass.h"
@@ -229,7 +230,7 @@ void Ant::dive() {
     changeAnimation("dive", false, 0.25f);
     after(1000, [](Ant& a) {
         soundClass::play("splash");
-        rt().service<pk::Particles>().start("E4");
+        rt().particles().start("E4");
         a.moveTo(a.helper->x, a.helper->y + 80, 350, pk::Ease::linear, {});
     });
 }
@@ -371,23 +372,32 @@ void doPeek() {
     if (auto peeker = peekingAnt()) peeker->changeAnimation("lookaround", false, 0.15f);
 }
 
-void doLittleAntAction(int count, const std::string& animation) {
+void doLittleAntAction(int count, LittleAntAction action) {
+    // The skeleton's animation for each action, how long the marchers wait, and its sound.
+    struct Act {
+        const char* animation;
+        double lasts;
+        const char* sound;
+    };
+    static const std::map<LittleAntAction, Act> kActs = {
+        {LittleAntAction::suckThumb, {"suckthumb", 2500, nullptr}},
+        {LittleAntAction::tieShoe, {"benddownshoes", 2500, nullptr}},
+        {LittleAntAction::pray, {"pray", 2500, nullptr}},
+        {LittleAntAction::checkTime, {"checktime", 2000, nullptr}},
+        {LittleAntAction::yahoo, {"yahoo", 1200, "again"}},
+    };
     auto& list = ants();
     if (list.empty()) return;
+    const Act& act = kActs.at(action);
     const size_t n = std::min(list.size(), static_cast<size_t>(count));
     Ant& little = *list[0];
     little.canTouch = false;
     for (size_t i = 0; i < n; ++i) rt().transitions().pause(list[i]->moveTrans);
     for (size_t i = 1; i < n; ++i) list[i]->idle();
-    little.changeAnimation(animation, false, 0.25f);
-    double lasts = 2500;
-    if (animation == "checktime") lasts = 2000;
-    if (animation == "yahoo") {
-        lasts = 1200;
-        soundClass::play("again");
-    }
+    little.changeAnimation(act.animation, false, 0.25f);
+    if (act.sound) soundClass::play(act.sound);
     std::vector<std::weak_ptr<Ant>> acting(list.begin(), list.begin() + static_cast<long>(n));
-    little.after(lasts, [acting](Ant& leader) {
+    little.after(act.lasts, [acting](Ant& leader) {
         for (const auto& weak : acting) {
             if (auto a = weak.lock()) {
                 a->march();

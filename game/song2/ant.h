@@ -74,7 +74,9 @@ bool antTouch(Ant& ant, const pk::TouchEvent& event);
 void addTouchListeners();
 void removeTouchListeners();
 void doPeek();
-void doLittleAntAction(int count, const std::string& animation);
+// What the little ant does in a verse, while the first `count` marchers wait for it.
+enum class LittleAntAction { suckThumb, tieShoe, pray, checkTime, yahoo };
+void doLittleAntAction(int count, LittleAntAction action);
 void cleanUp();
 // The module as freshly loaded: no ants.
 void unload();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/anim/timers.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
 #include "game/globals.h"
 #include "game/libs/soundClass.h"
@@ -24,7 +24,7 @@ constexpr std::array<float, 8> kDoorOpen{0, 0, 0, 0, -22, 12, -22, 12};
 constexpr std::array<float, 8> kGateOpen{-4, 0, 0, 0, -22, 17, -22, 15};
 constexpr std::array<float, 8> kShut{};
 
-pk::Particles& particles() { return rt().service<pk::Particles>(); }
+pk::Particles& particles() { return rt().particles(); }
 
 pk::TweenProps cornersTo(const std::array<float, 8>& corners) {
     pk::TweenProps props;
@@ -84,7 +84,7 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
 
     pk::ParticleType drops;
     for (const char* file : {"drops1.png", "drops2.png", "drops3.png"})
-        drops.images.push_back(pk::ParticleImage::file(std::string("song2/images/") + file, 192, 192));
+        drops.images.push_back(pk::ParticleImage::file(rt().textures(), std::string("song2/images/") + file, 192, 192));
     drops.speed = 5, drops.speedVariation = 45;
     drops.alpha = 0.2f, drops.alphaVariation = 0.2f;
     drops.fadeOutRate = -1, drops.fadeOutDelay = 2500;
@@ -98,7 +98,7 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
 
     pk::ParticleType flash;
     for (const char* file : {"lightning3.png", "lightning1.png", "lightning2.png"})
-        flash.images.push_back(pk::ParticleImage::file(std::string("song2/images/") + file, 128, 256));
+        flash.images.push_back(pk::ParticleImage::file(rt().textures(), std::string("song2/images/") + file, 128, 256));
     flash.anchorY = 0;  // the bolt hangs from the point it strikes down from
     flash.directionSpread = 45;
     flash.alpha = 0.5f, flash.alphaVariation = 0.25f;
@@ -112,7 +112,7 @@ void makeParticleTypes(const std::shared_ptr<pk::ImageSheet>& sheet) {
     p.createType("Flash", flash);
 
     pk::ParticleType wind;
-    wind.images.push_back(pk::ParticleImage::file("song2/images/wind.png", 256, 256));
+    wind.images.push_back(pk::ParticleImage::file(rt().textures(), "song2/images/wind.png", 256, 256));
     wind.speed = 925, wind.speedVariation = 200;
     wind.alpha = 0.75f, wind.alphaVariation = 0.5f;
     wind.fadeInRate = 0.5f;
@@ -208,12 +208,12 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     pk::Group& water = *layers[6];
     pk::Group& weather = *layers[7];
 
-    bgSky = pk::newImageRect(&sky, "song2/images/bgSky.jpg", std::max(1140.0f, g.physicalWidth), 370);
+    bgSky = pk::newImageRect(rt().textures(), &sky, "song2/images/bgSky.jpg", std::max(1140.0f, g.physicalWidth), 370);
     bgSky->anchorY = 0;
     bgSky->name = "bgSky";
 
     const auto fullScreenFlash = [&](pk::Group& layer, const std::string& name) {
-        auto image = pk::newImageRect(&layer, "song2/images/flash2.png", g.physicalWidth, g.physicalHeight);
+        auto image = pk::newImageRect(rt().textures(), &layer, "song2/images/flash2.png", g.physicalWidth, g.physicalHeight);
         image->anchorX = image->anchorY = 0;
         image->alpha = 0;
         image->name = name;
@@ -223,14 +223,14 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     flash = fullScreenFlash(clouds, "flash");
     flash->toBack();
 
-    bg = pk::newImageRect(&scenery, "song2/images/bg.png", 1385, 720);
+    bg = pk::newImageRect(rt().textures(), &scenery, "song2/images/bg.png", 1385, 720);
     bg->setPosition(g.halfW, g.halfH);
     bg->name = "bg";
     pondBtn = hitArea(scenery, 37, 644, 350, 120, 8, "pondBtn");
     gateopen = sprite(scenery, sheet, "gate-open", 655, 270.5f, 1.12f, "gateopen");
-    gateshut = {sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), "closed", false};
+    gateshut = {sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), false, false};
     gateshut.image->hitTestable = true;
-    door = {sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), "open", false};
+    door = {sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), true, false};
     door.image->corners = kDoorOpen;
     bush1.image = sprite(scenery, sheet, "bush", 116, 352.5f, 1.1f, "bush1");
     bush2.image = sprite(scenery, sheet, "bush", 402, 345.5f, 1.1f, "bush2");
@@ -430,31 +430,31 @@ void Garden::swingDoor(bool open, bool withSound) {
 
 void Garden::gateTap() {
     if (gateshut.locked) return;
-    if (gateshut.state == "closed") {
-        gateshut.state = "open";
+    if (!gateshut.open) {
+        gateshut.open = true;
         // The opening squeak belongs to a gate that was fully shut, not one caught mid-swing.
         swingGate(true, gateshut.image->corners[4] == 0);
     } else {
-        gateshut.state = "closed";
+        gateshut.open = false;
         swingGate(false, true);
     }
 }
 
 void Garden::doorTap() {
     if (door.locked) return;
-    if (door.state == "closed") {
-        door.state = "open";
+    if (!door.open) {
+        door.open = true;
         swingDoor(true, door.image->corners[4] == 0);
     } else {
-        door.state = "closed";
+        door.open = false;
         swingDoor(false, true);
     }
 }
 
 void Garden::openDoorSilently() {
     rt().transitions().cancelTarget(door.image.get());
-    if (door.state != "closed") return;
-    door.state = "open";
+    if (door.open) return;
+    door.open = true;
     swingDoor(true, false);
 }
 
@@ -462,8 +462,8 @@ void Garden::openGateSilently() {
     pk::Transitions& tr = rt().transitions();
     tr.cancelTarget(gateopen.get());
     tr.cancelTarget(gateshut.image.get());
-    if (gateshut.state != "closed") return;
-    gateshut.state = "open";
+    if (gateshut.open) return;
+    gateshut.open = true;
     swingGate(true, false);
 }
 

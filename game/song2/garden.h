@@ -19,7 +19,7 @@ using Layers = std::array<std::shared_ptr<pk::Group>, kLayers>;  // layer n is l
 // The door and the gate: open or closed, and locked while a verse keeps them for the little ant.
 struct Swinging {
     std::shared_ptr<pk::Image> image;
-    std::string state;
+    bool open = false;
     bool locked = false;
 };
 

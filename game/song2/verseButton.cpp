@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "game/globals.h"
 
@@ -39,7 +39,7 @@ VerseButton::VerseButton(int verseNumber, VerseLook buttonLook) : verse(verseNum
     name = "verseButton" + std::to_string(verse);
     face_ = pk::newRoundedRect(this, 0, 0, kWidth, kHeight, kRadius);
     face_->strokeWidth = kBorder;
-    label_ = pk::newText(this, std::to_string(verse), 0, -kLabelRaise, "GoodDog", kFontSize);
+    label_ = pk::newText(rt().fonts(), this, std::to_string(verse), 0, -kLabelRaise, "GoodDog", kFontSize);
     paint(false);
     onTouch = [this](const pk::TouchEvent& e) { return handle(e); };
 }

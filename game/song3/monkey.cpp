@@ -1,8 +1,9 @@
 #include "game/song3/monkey.h"
 
+#include <algorithm>
 #include <array>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image_sheet.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
@@ -33,6 +34,8 @@ const std::array<const char*, 10> kJumpAnimations = {"jump_1_1", "jump_1_2", "ju
 const std::array<const char*, 6> kIdleSquatAnimations = {"idle_squat_1", "idle_squat_2", "idle_squat_3",
                                                          "idle_squat_4", "idle_squat_5", "idle_squat_6"};
 const std::array<const char*, 3> kSquatReactions = {"squat_reaction_1", "squat_reaction_2", "squat_reaction_3"};
+const char* const kBumpHead = "bump_head";
+const char* const kFloorToBed = "floor_to_bed";
 
 const std::array<const char*, 19> kSlots = {
     "body",       "head",        "tail",        "bandage",     "bump",       "mouth",        "thigh_left",
@@ -71,6 +74,22 @@ std::string item(const char* pattern, int n) {
 template <size_t N>
 const char* pick(const std::array<const char*, N>& names) {
     return names[static_cast<size_t>(random(static_cast<int>(N)) - 1)];
+}
+
+template <size_t N>
+bool among(const std::string& name, const std::array<const char*, N>& names) {
+    return std::find_if(names.begin(), names.end(), [&](const char* n) { return name == n; }) != names.end();
+}
+
+// What a monkey's animation is, for what comes after it: a jump, a landing on the floor (the
+// bump or a squat), the climb back into bed. The skeleton knows them by the names above.
+enum class Act { jump, onTheFloor, toBed, other };
+
+Act actOf(const std::string& name) {
+    if (among(name, kJumpAnimations)) return Act::jump;
+    if (name == kBumpHead || among(name, kIdleSquatAnimations) || among(name, kSquatReactions)) return Act::onTheFloor;
+    if (name == kFloorToBed) return Act::toBed;
+    return Act::other;
 }
 
 float cubicOut(float p) {
@@ -124,7 +143,7 @@ void Monkey::init(pk::Group& layer, std::vector<pk::TimerHandle>& stopTimers) {
     layer_ = &layer;
     stopTimers_ = &stopTimers;
     monkeys_.assign(kCount, {});
-    const auto world = pk::ImageSheet::load(kWorldSheet);
+    const auto world = rt().sheets().load(kWorldSheet);
     for (int n = 1; n <= kCount; ++n) {
         MonkeyCharacter& m = monkey(n);
         const BedSpot& spot = kBedSpots[static_cast<size_t>(n - 1)];
@@ -166,15 +185,15 @@ void Monkey::init(pk::Group& layer, std::vector<pk::TimerHandle>& stopTimers) {
 void Monkey::onAnimationComplete(MonkeyCharacter& m, int track) {
     const pk::TrackEntry* entry = m.helper->state->current(track);
     if (!entry) return;
-    const std::string name = entry->name();
-    if (name.find("jump") != std::string::npos) {
+    const Act act = actOf(entry->name());
+    if (act == Act::jump) {
         // A jump still running from free play when the room goes dark ends quietly, with no dust
         // in the dark and no next jump: the lying down that the song started takes over.
         if (dark_) return;
         m.bedDust->start();
         soundClass::play("jump" + std::to_string(random(8)), {.volume = 0.5f});
         if (m.fallenOff) {
-            m.helper->state->setAnimation(0, "bump_head", false);
+            m.helper->state->setAnimation(0, kBumpHead, false);
             dropShadow(m);
             after(666, [&m] {
                 soundClass::play("bump" + std::to_string(random(4)));
@@ -185,14 +204,14 @@ void Monkey::onAnimationComplete(MonkeyCharacter& m, int track) {
             m.helper->state->setAnimation(0, pick(kJumpAnimations), false);
             bounceShadow(m);
         }
-    } else if (name.find("bump") != std::string::npos || name.find("squat") != std::string::npos) {
+    } else if (act == Act::onTheFloor) {
         if (!m.fallenOff) {
             soundClass::play("jump" + std::to_string(random(8)), {.volume = 0.5f});
-            m.helper->changeAnimation({.newAnimation = "floor_to_bed", .transitionTime = 0.25f, .loop = false});
+            m.helper->changeAnimation({.newAnimation = kFloorToBed, .transitionTime = 0.25f, .loop = false});
         } else {
             m.helper->changeAnimation({.newAnimation = pick(kIdleSquatAnimations), .transitionTime = 0.5f, .loop = false});
         }
-    } else if (name == "floor_to_bed") {
+    } else if (act == Act::toBed) {
         const std::string asleep = std::string(kBedSpots[static_cast<size_t>(m.number - 1)].lying) + "_eyes_closed";
         m.helper->changeAnimation({.newAnimation = asleep, .transitionTime = 0.2f, .loop = true});
     }
@@ -282,8 +301,7 @@ void Monkey::cleanUp() {
 bool Monkey::onTheFloor(const MonkeyCharacter& m) {
     const pk::TrackEntry* entry = m.helper->state->current(0);
     if (!entry) return false;
-    const std::string name = entry->name();
-    return name.find("bump") != std::string::npos || name.find("squat") != std::string::npos;
+    return actOf(entry->name()) == Act::onTheFloor;
 }
 
 bool Monkey::monkeyTouch(MonkeyCharacter& m, const pk::TouchEvent& e) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
 #include "game/globals.h"
@@ -23,7 +23,7 @@ constexpr float kFloorLift = 40;  // the floor's top edge above the screen's bot
 constexpr float kTapSlop = 10;
 constexpr double kTapMaxMs = 500;
 
-pk::Physics& physics() { return rt().service<pk::Physics>(); }
+pk::Physics& physics() { return rt().physics(); }
 
 }  // namespace
 

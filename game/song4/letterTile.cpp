@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/globals.h"
 #include "game/libs/particleDesigner.h"
 #include "game/libs/soundClass.h"
@@ -21,7 +21,7 @@ constexpr float kTilt = 8;     // degrees the letter rocks to either side
 constexpr const char* kIdle = "idle";
 constexpr const char* kActs[] = {"action_1", "action_2"};
 
-std::shared_ptr<pk::ImageSheet> lettersSheet() { return pk::ImageSheet::load("song4/images/letters.png"); }
+std::shared_ptr<pk::ImageSheet> lettersSheet() { return rt().sheets().load("song4/images/letters.png"); }
 
 }  // namespace
 

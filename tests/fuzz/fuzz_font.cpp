@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The descriptor beside the fixture's picture, read the way the app reads it.
     fuzzing::writeFile(fuzzing::fuzzFolder() / "res/block.json", text.data(), text.size());
-    auto charset = pk::Charset::load("block.png", {.scale = 0.5f, .spacing = -2});
+    auto charset = pk::Charset::load(rt.textures(), rt.console(), rt.folders().resources, "block.png",
+                                     {.scale = 0.5f, .spacing = -2});
     static const std::string kEveryCharacter = everyCharacter();
-    auto line = pk::newBitmapText(&rt.stage(), charset, kEveryCharacter, 48, 60);
+    auto line = pk::newBitmapText(rt.clock(), &rt.stage(), charset, kEveryCharacter, 48, 60);
     line->setOutEffect(pk::OutEffect{.letterDelay = 5, .duration = 50});
     for (int frame = 0; frame < 4; ++frame) rt.step();
     line->setText("Twinkle, twinkle");

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json description =
         nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size, nullptr, false);
     if (!description.is_object()) return 0;
-    auto emitter = pk::newDesignerEmitter(description, rt.folders().resources);
+    auto emitter = pk::newDesignerEmitter(rt.particles(), description, rt.folders().resources);
     rt.stage().insert(emitter);
     emitter->setPosition(48, 32);
     for (int frame = 0; frame < 20; ++frame) rt.step();

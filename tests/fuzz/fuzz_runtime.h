@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace fuzzing {
 

@@ -5,13 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/console.h"
 #include "engine/skeleton/animation.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton.h"
-#include "tests/fuzz/fuzz_runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::fuzzRuntime();
+    static pk::Console console = [] {
+        pk::Console c;
+        c.setEcho(false);
+        return c;
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto skeletonData = pk::SkeletonData::parse(text, 0.5f, &error);
@@ -26,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto stateData = std::make_shared<pk::AnimationStateData>(skeletonData);
     stateData->defaultMix = 0.2f;
-    pk::AnimationState state(stateData);
+    pk::AnimationState state(stateData, console);
     bool loop = false;
     for (const auto& animation : skeletonData->animations) {
         state.setAnimation(0, animation->name, loop);

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pk::Runtime& rt = fuzzing::fuzzRuntime();
     const std::string html(reinterpret_cast<const char*>(data), size);
-    auto view = pk::newWebView(&rt.stage(), 48, 32, 80, 56);
+    auto view = pk::newWebView(rt.webViewContext(), &rt.stage(), 48, 32, 80, 56);
     if (view->loadHTML(html, rt.folders().resources)) {
         rt.step();
         view->scrollTo(view->pageHeight() / 2);

@@ -1,4 +1,4 @@
-// The display tree through a headless runtime: letterbox geometry, bounds and anchors, sheet
+// The display tree on a headless screen: letterbox geometry, bounds and anchors, sheet
 // frames (trimmed and "@2x"), and what actually reaches the pixels.
 #include <gtest/gtest.h>
 
@@ -9,39 +9,26 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "tests/engine/display/display_screen.h"
 
 namespace pk {
 
 namespace {
 
 struct Fixture {
+    std::unique_ptr<testing_support::DisplayScreen> rt;
     std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
 
     explicit Fixture(int w = 960, int h = 640, bool software = false) {
         if (software) setenv("PK_SOFTWARE_RENDERER", "1", 1);
         // ctest runs tests in parallel processes: one folder per process and size.
-        dir = std::filesystem::temp_directory_path() /
-              ("pk-display-" + std::to_string(getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "res");
-        RuntimeOptions o;
-        o.pixelWidth = w;
-        o.pixelHeight = h;
-        o.folders.resources = (dir / "res").string();
-        o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
+        rt = std::make_unique<testing_support::DisplayScreen>("display-" + std::to_string(w) + "x" + std::to_string(h), w, h);
         unsetenv("PK_SOFTWARE_RENDERER");
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
+        dir = rt->dir;
     }
 
     // A sheet image of one solid colour, 64 x 64 base pixels at the given scale.
@@ -61,10 +48,7 @@ struct Fixture {
         return {r, g, b, a};
     }
 
-    void draw() {
-        rt->renderer().beginFrame();
-        rt->stage().render(DrawContext{rt->renderer(), rt->renderer().contentToPixels(), 1});
-    }
+    void draw() { rt->draw(); }
 };
 
 }  // namespace
@@ -174,7 +158,7 @@ TEST(Sheets, TrimmedFramesKeepTheirUntrimmedPlaceAndHighResolutionTwinsAreUsed) 
             {"x": 0, "y": 0, "width": 58, "height": 58, "sourceX": 3, "sourceY": 3, "sourceWidth": 64, "sourceHeight": 64},
             {"x": 0, "y": 0, "width": 20, "height": 10}],
             "sheetContentWidth": 64, "sheetContentHeight": 64}, "frameIndex": {"home": 1, "bar": 2}})";
-        auto sheet = ImageSheet::load("s.png");
+        auto sheet = f.rt->sheets().load("s.png");
         auto home = newImage(&f.rt->stage(), sheet, "home");
         home->anchorX = home->anchorY = 0;
         home->x = 100, home->y = 100;
@@ -199,7 +183,7 @@ TEST(Render, BothRenderersDrawLargeTurnedPictures) {
         Fixture f(1920, 1080, software);
         EXPECT_EQ(f.rt->renderer().isSoftware(), software);
         f.writeSheet("big.png", 1, {0, 0, 255, 255}, 1024);
-        auto img = newImage(&f.rt->stage(), "big.png");
+        auto img = newImage(f.rt->textures(), &f.rt->stage(), "big.png");
         img->x = 480, img->y = 320;
         img->rotation = 30;
         f.draw();
@@ -219,7 +203,7 @@ TEST(Render, BothRenderersDrawAStillPictureTheSameFrameAfterFrame) {
                     SDL_MapRGBA(s->format, Uint8(x * 3), Uint8(y * 2), Uint8(x + y), 255);
         IMG_SavePNG(s, (f.dir / "res" / "still.png").c_str());
         SDL_FreeSurface(s);
-        auto img = newImage(&f.rt->stage(), "still.png");
+        auto img = newImage(f.rt->textures(), &f.rt->stage(), "still.png");
         img->x = 480, img->y = 320;
         auto frame = [&] {
             f.draw();
@@ -240,10 +224,10 @@ TEST(Render, BothRenderersDrawAStillPictureTheSameFrameAfterFrame) {
 TEST(Sheets, BrokenOrMissingInputsAreReportedOnce) {
     Fixture f;
     std::ofstream(f.dir / "res" / "bad.json") << "{ not json";
-    auto bad = ImageSheet::load("bad.png");
+    auto bad = f.rt->sheets().load("bad.png");
     EXPECT_EQ(bad->frameCount(), 0);
     EXPECT_TRUE(f.rt->console().contains("sheet descriptor broken: bad.json"));
-    auto none = ImageSheet::load("none.png");
+    auto none = f.rt->sheets().load("none.png");
     EXPECT_TRUE(f.rt->console().contains("sheet descriptor missing: none.json"));
     auto img = newImage(&f.rt->stage(), none, "anything");
     EXPECT_TRUE(f.rt->console().contains("no frame \"anything\""));

@@ -7,34 +7,25 @@
 
 #include <filesystem>
 
-#include "engine/core/runtime.h"
-#include "tests/support/scratch_runtime.h"
 #include "engine/display/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "tests/engine/display/display_screen.h"
 
 namespace pk {
 
 namespace {
 
-RuntimeOptions sized(int scale) {
-    RuntimeOptions o;
-    o.pixelWidth = 960 * scale;
-    o.pixelHeight = 640 * scale;
-    return o;
-}
-
-struct Fixture : testing_support::ScratchRuntime {
-    explicit Fixture(int scale) : ScratchRuntime("prefetch-" + std::to_string(scale), sized(scale)) {}
+struct Fixture : testing_support::DisplayScreen {
+    explicit Fixture(int scale) : DisplayScreen("prefetch-" + std::to_string(scale), 960 * scale, 640 * scale) {}
 
     void writePicture(const std::string& name, int size, SDL_Color color) const {
-        ScratchRuntime::writePicture(name, size, size, color);
+        DisplayScreen::writePicture(name, size, size, color);
     }
 
-    SDL_Color centre() const {
-        rt->renderer().beginFrame();
-        rt->stage().render(DrawContext{rt->renderer(), rt->renderer().contentToPixels(), 1});
-        SDL_Surface* f = rt->renderer().readFrame();
+    SDL_Color centre() {
+        draw();
+        SDL_Surface* f = renderer().readFrame();
         Uint8 r, g, b, a;
         const Uint32 v = static_cast<Uint32*>(f->pixels)[(f->h / 2) * (f->pitch / 4) + f->w / 2];
         SDL_GetRGBA(v, f->format, &r, &g, &b, &a);
@@ -52,9 +43,9 @@ TEST(Prefetch, PrefetchedPicturesMatchThoseLoadedOnDemand) {
         f.writePicture("song/images/pic.png", 64, {200, 30, 90, 255});
         f.writePicture("song/images/pic@2x.png", 128, {20, 180, 240, 255});
         f.write("song/images/broken.png", "not a picture");
-        f.rt->textures().prefetchFolder("song");
+        f.textures().prefetchFolder("song");
 
-        auto img = newImage(&f.rt->stage(), "song/images/pic.png");
+        auto img = newImage(f.textures(), &f.stage(), "song/images/pic.png");
         img->x = 480, img->y = 320;
         EXPECT_FLOAT_EQ(img->width(), 64) << "content size at scale " << scale;
         const SDL_Color c = f.centre();
@@ -63,12 +54,12 @@ TEST(Prefetch, PrefetchedPicturesMatchThoseLoadedOnDemand) {
         EXPECT_NEAR(c.g, want.g, 2) << scale;
         EXPECT_NEAR(c.b, want.b, 2) << scale;
 
-        EXPECT_EQ(f.rt->textures().get("song/images/broken.png"), nullptr);
-        EXPECT_EQ(f.rt->textures().get("song/images/broken.png"), nullptr);
+        EXPECT_EQ(f.textures().get("song/images/broken.png"), nullptr);
+        EXPECT_EQ(f.textures().get("song/images/broken.png"), nullptr);
         int lines = 0;
-        for (const auto& l : f.rt->console().lines()) lines += l.find("image not loaded: song/images/broken.png") == 0;
+        for (const auto& l : f.console().lines()) lines += l.find("image not loaded: song/images/broken.png") == 0;
         EXPECT_EQ(lines, 1);
-        f.rt->textures().dropPrefetched();
+        f.textures().dropPrefetched();
     }
 }
 

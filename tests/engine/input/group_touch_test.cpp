@@ -1,16 +1,14 @@
 // A group's handler hears touches on any of its pictures, handlers of their own or not.
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
+#include "tests/engine/input/input_screen.h"
 
 namespace pk {
 
 TEST(GroupTouch, PicturesWithoutHandlersReachTheirGroup) {
-    RuntimeOptions o;
-    o.echoConsole = false;
-    Runtime rt(o);
+    input_test::InputScreen rt;
     int groupTouches = 0;
     auto outer = newGroup(&rt.stage());
     auto inner = newGroup(outer.get());

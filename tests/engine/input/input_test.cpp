@@ -1,22 +1,14 @@
 // Touches: claim and pass, focus per touch, several fingers, and removal while focused.
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
+#include "tests/engine/input/input_screen.h"
 
 namespace pk {
 
-namespace {
-RuntimeOptions options() {
-    RuntimeOptions o;
-    o.echoConsole = false;
-    return o;
-}
-}  // namespace
-
 TEST(Touch, ClaimedTouchesStopAndPassedOnesGoBelow) {
-    Runtime rt(options());
+    input_test::InputScreen rt;
     std::vector<std::string> seen;
     auto group = newGroup(&rt.stage());
     group->onTouch = [&](const TouchEvent&) { return seen.push_back("group"), false; };
@@ -46,7 +38,7 @@ TEST(Touch, ClaimedTouchesStopAndPassedOnesGoBelow) {
 }
 
 TEST(Touch, FocusHoldsEachFingerSeparately) {
-    Runtime rt(options());
+    input_test::InputScreen rt;
     std::vector<std::string> seen;
     auto left = newRect(&rt.stage(), 100, 100, 100, 100);
     auto right = newRect(&rt.stage(), 800, 100, 100, 100);
@@ -85,7 +77,7 @@ TEST(Touch, FocusHoldsEachFingerSeparately) {
 }
 
 TEST(Touch, UnclaimedTouchesReachGlobalListenersAndKeysReportHandling) {
-    Runtime rt(options());
+    input_test::InputScreen rt;
     int global = 0;
     rt.input().addTouchListener([&](const TouchEvent&) { return ++global, true; });
     rt.input().queueTouch(1, TouchPhase::began, 10, 10);

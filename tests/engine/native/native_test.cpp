@@ -1,11 +1,8 @@
 // Store pages, the rating popup and the e-mail window as the addresses they open.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <string>
 
-#include <filesystem>
-
-#include "engine/core/runtime.h"
 #include "engine/native/mail.h"
 #include "engine/native/store.h"
 
@@ -13,21 +10,12 @@ namespace pk {
 
 namespace {
 
+// The console and an opener that writes what it is given there, as a headless run's openURL does.
 struct Fixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pk-native-" + std::to_string(getpid()));
-    std::unique_ptr<Runtime> rt;
-    Fixture() {
-        std::filesystem::create_directories(dir);
-        RuntimeOptions o;
-        o.folders.resources = o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
-    }
-    ~Fixture() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string lastLine() const { return rt->console().lines().back(); }
+    Console console;
+    NativeLinks links{console, [this](const std::string& address) { console.log("open: " + address); }};
+    Fixture() { console.setEcho(false); }
+    std::string lastLine() const { return console.lines().back(); }
 };
 
 const StoreIds kIds{"org.example.app", "123456"};
@@ -51,7 +39,7 @@ TEST(Native, PercentEncodingKeepsAnyTextInOneField) {
 
 TEST(Native, MailWindowOpensEncodedMailtoAddress) {
     Fixture f;
-    showMailWindow(*f.rt, "help@example.org", "Hi & bye? #1");
+    showMailWindow(f.links, "help@example.org", "Hi & bye? #1");
     EXPECT_EQ(f.lastLine(), "open: mailto:help@example.org?subject=Hi%20%26%20bye%3F%20%231");
     EXPECT_EQ(mailtoAddress("odd?x@example.org", "s"), "mailto:odd%3Fx@example.org?subject=s");
 }
@@ -72,16 +60,16 @@ TEST(Native, StorePagesAndRatingByPlatform) {
     for (const Case& c : cases) {
         Fixture f;
         EXPECT_EQ(appStorePage(c.platform, kIds), c.page) << c.platform;
-        EXPECT_EQ(showRatingPopup(*f.rt, c.platform, options), !c.page.empty()) << c.platform;
+        EXPECT_EQ(showRatingPopup(f.links, c.platform, options), !c.page.empty()) << c.platform;
         EXPECT_EQ(f.lastLine(), c.rating);
     }
 
     Fixture f;
-    EXPECT_FALSE(showRatingPopup(*f.rt, "amazon", {kIds, {"google"}})) << "a store left out of the options has no popup";
+    EXPECT_FALSE(showRatingPopup(f.links, "amazon", {kIds, {"google"}})) << "a store left out of the options has no popup";
     EXPECT_EQ(appStorePage("apple", {"org.example.app", ""}), "");
-    showStorePage(*f.rt, "");
+    showStorePage(f.links, "");
     EXPECT_EQ(f.lastLine(), "store: no address to open");
-    showStorePage(*f.rt, "https://example.org/dev");
+    showStorePage(f.links, "https://example.org/dev");
     EXPECT_EQ(f.lastLine(), "open: https://example.org/dev");
 }
 

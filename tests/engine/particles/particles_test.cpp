@@ -1,42 +1,58 @@
-// Emitters through a headless runtime, with a small particle picture made in the test.
+// Emitters on a headless screen, stepped frame by frame as a run steps them, with a small particle
+// picture made in the test.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/runtime.h"
-#include "tests/support/scratch_runtime.h"
+#include "engine/anim/timers.h"
+#include "engine/core/clock.h"
 #include "engine/particles/designer.h"
 #include "engine/particles/particles.h"
+#include "tests/engine/display/display_screen.h"
 
 namespace pk {
 
 namespace {
 
-struct Fixture : testing_support::ScratchRuntime {
-    Fixture() : ScratchRuntime("particles") {
+struct Fixture : testing_support::DisplayScreen {
+    Fixture() : DisplayScreen("particles") {
         for (const char* name : {"dot.png", "other.png"}) writePicture(name, 8, 8, {255, 255, 255, 255});
     }
-    Particles& particles() { return rt->service<Particles>(); }
+    Particles& particles() { return particles_; }
+    // Whole frames until `ms` have passed, each running the frame callbacks at its time.
+    void advance(double ms) {
+        const long frames = static_cast<long>(std::ceil(ms / Clock::kFrameMs - 1e-6));
+        for (long i = 0; i < frames; ++i) {
+            clock.advance(Clock::kFrameMs);
+            frameCallbacks.update(clock.now());
+        }
+    }
 
     ParticleType dot() {
         ParticleType t;
-        t.images = {ParticleImage::file("dot.png")};
+        t.images = {ParticleImage::file(textures(), "dot.png")};
         t.lifetime = 10000;
         t.keepOutsideScreen = true;
         return t;
     }
     int drawCalls() {
-        rt->renderer().beginFrame();
-        rt->stage().render(DrawContext{rt->renderer(), rt->renderer().contentToPixels(), 1});
-        return rt->renderer().drawCalls();
+        draw();
+        return renderer().drawCalls();
     }
+
+    Clock clock;
+    FrameCallbacks frameCallbacks;
+
+private:
+    Particles particles_{frameCallbacks, textures(), renderer(), console()};
 };
 
 }  // namespace
@@ -62,11 +78,11 @@ TEST(Particles, RateDurationBurstAndLooping) {
     for (const Case& c : cases) {
         Fixture f;
         f.particles().createType("T", f.dot());
-        f.particles().createEmitter("E", &f.rt->stage(), EmitterSettings{0, c.looping, 500});
+        f.particles().createEmitter("E", &f.stage(), EmitterSettings{0, c.looping, 500});
         ASSERT_TRUE(f.particles().attach("E", "T", c.rate, c.duration, c.delay));
         f.particles().start("E");
         f.particles().startAutoUpdate();
-        f.rt->advance(c.runMs);
+        f.advance(c.runMs);
         EXPECT_NEAR(f.particles().emitter("E")->liveParticles(), c.expected, 1) << c.what;
     }
 }
@@ -75,7 +91,7 @@ TEST(Particles, StopDeleteCleanUpAndUnknownNames) {
     Fixture f;
     auto& p = f.particles();
     p.createType("T", f.dot());
-    auto e = p.createEmitter("E", &f.rt->stage(), EmitterSettings{0, false, 500});
+    auto e = p.createEmitter("E", &f.stage(), EmitterSettings{0, false, 500});
     p.attach("E", "T", 60, -1);
     p.start("E");
     p.update(500);
@@ -87,16 +103,16 @@ TEST(Particles, StopDeleteCleanUpAndUnknownNames) {
 
     p.start("nope");
     EXPECT_FALSE(p.attach("E", "nope", 1, 1));
-    EXPECT_TRUE(f.rt->console().contains("unknown emitter \"nope\""));
-    EXPECT_TRUE(f.rt->console().contains("unknown particle type \"nope\""));
+    EXPECT_TRUE(f.console().contains("unknown emitter \"nope\""));
+    EXPECT_TRUE(f.console().contains("unknown particle type \"nope\""));
 
     p.deleteEmitter("E");
     EXPECT_TRUE(e->removed());
     EXPECT_EQ(p.emitter("E"), nullptr);
 
-    auto adopted = newDesignerEmitter(nlohmann::json{{"maxParticles", 10}}, f.rt->folders().resources);
-    f.rt->stage().insert(adopted);
-    p.createEmitter("F", &f.rt->stage(), {});
+    auto adopted = newDesignerEmitter(f.particles(), nlohmann::json{{"maxParticles", 10}}, f.resourceRoot());
+    f.stage().insert(adopted);
+    p.createEmitter("F", &f.stage(), {});
     p.startAutoUpdate();
     p.cleanUp();
     EXPECT_TRUE(adopted->removed());
@@ -108,7 +124,7 @@ TEST(Particles, StopDeleteCleanUpAndUnknownNames) {
 TEST(Particles, EveryEmitterIsBoundedAndReusesItsPool) {
     Fixture f;
     f.particles().createType("T", f.dot());
-    auto e = f.particles().createEmitter("E", &f.rt->stage(), EmitterSettings{0, false, 50});
+    auto e = f.particles().createEmitter("E", &f.stage(), EmitterSettings{0, false, 50});
     f.particles().attach("E", "T", 1000, 0);
     f.particles().start("E");
     f.particles().update(16);
@@ -136,7 +152,7 @@ TEST(Particles, MotionFadesAndScreenCulling) {
     for (const ParticleType* t : {&falling, &fading, &leaving, &kept, &slowed}) {
         const std::string n = std::to_string(i++);
         p.createType(n, *t);
-        p.createEmitter(n, &f.rt->stage(), {})->setPosition(480, 320);
+        p.createEmitter(n, &f.stage(), {})->setPosition(480, 320);
         p.attach(n, n, 1, 0);
         p.start(n);
     }
@@ -156,13 +172,13 @@ TEST(Particles, DrawsOneBatchPerTexture) {
     Fixture f;
     auto& p = f.particles();
     ParticleType two = f.dot();
-    two.images.push_back(ParticleImage::file("other.png"));
+    two.images.push_back(ParticleImage::file(f.textures(), "other.png"));
     two.birth = BirthShape::circle;
     two.birthRadius = 100;
     p.createType("one", f.dot());
     p.createType("two", two);
     for (const char* n : {"one", "two"}) {
-        p.createEmitter(n, &f.rt->stage(), {})->setPosition(480, 320);
+        p.createEmitter(n, &f.stage(), {})->setPosition(480, 320);
         p.attach(n, n, 200, 0);
         p.start(n);
     }
@@ -195,13 +211,13 @@ TEST(Particles, DesignerTextureNamesStayInsideTheResources) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DesignerEmitter d =
-            parseDesignerEmitter({{"textureFileName", c.name}}, f.rt->folders().resources, "song/particles");
+            parseDesignerEmitter(f.textures(), {{"textureFileName", c.name}}, f.resourceRoot(), "song/particles");
         EXPECT_EQ(d.type.images.size(), *c.refusal ? 0u : 1u);
         EXPECT_EQ(d.refused, *c.refusal ? "particle texture refused: " + c.name + " (" + c.refusal + ")" : "");
     }
     // The refusal is written once, when the emitter is made.
-    newDesignerEmitter({{"textureFileName", "../../../outside.png"}}, f.rt->folders().resources, "song/particles");
-    EXPECT_TRUE(f.rt->console().contains("particle texture refused: ../../../outside.png (outside the resources)"));
+    newDesignerEmitter(f.particles(), {{"textureFileName", "../../../outside.png"}}, f.resourceRoot(), "song/particles");
+    EXPECT_TRUE(f.console().contains("particle texture refused: ../../../outside.png (outside the resources)"));
 }
 
 TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
@@ -213,7 +229,7 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
         {"startColorBlue", 0}, {"startColorAlpha", 1},   {"finishColorAlpha", 0},
         {"startParticleSize", 16}, {"finishParticleSize", 4}, {"blendFuncSource", 770},
         {"blendFuncDestination", 1}, {"textureFileName", "dot.png"}};
-    const DesignerEmitter d = parseDesignerEmitter(description, f.rt->folders().resources);
+    const DesignerEmitter d = parseDesignerEmitter(f.textures(), description, f.resourceRoot());
     EXPECT_FLOAT_EQ(d.rate, 20);  // maxParticles / lifespan
     EXPECT_EQ(d.settings.maxParticles, 40);
     EXPECT_FLOAT_EQ(d.settings.direction, 0);  // 90 degrees in the designer is straight up
@@ -223,24 +239,24 @@ TEST(Particles, DesignerDescriptionsAreReadInTheirOwnTerms) {
     EXPECT_FLOAT_EQ(d.type.images[0].width, 1);  // sizes are pixels
 
     // Adopted emitters run by themselves every frame.
-    auto e = newDesignerEmitter(description, f.rt->folders().resources);
-    f.rt->stage().insert(e);
+    auto e = newDesignerEmitter(f.particles(), description, f.resourceRoot());
+    f.stage().insert(e);
     e->setPosition(480, 320);
-    f.rt->advance(1000);
+    f.advance(1000);
     EXPECT_NEAR(e->liveParticles(), 20, 1);
-    f.rt->advance(3000);
+    f.advance(3000);
     EXPECT_NEAR(e->liveParticles(), 40, 2);  // steady state: rate x lifetime
 
     // What a hand-written file leaves out is white, opaque and 32 pixels, not invisible.
-    const DesignerEmitter sparse = parseDesignerEmitter(nlohmann::json{{"maxParticles", 5}}, f.rt->folders().resources);
+    const DesignerEmitter sparse = parseDesignerEmitter(f.textures(), nlohmann::json{{"maxParticles", 5}}, f.resourceRoot());
     EXPECT_FLOAT_EQ(sparse.type.alpha, 1);
     EXPECT_FLOAT_EQ(sparse.type.finishColor.a, 1);
     EXPECT_FLOAT_EQ(sparse.type.scale, 32);
     EXPECT_FLOAT_EQ(sparse.type.finishScale, 32);
 
-    auto empty = newEmptyEmitter();
-    f.rt->stage().insert(empty);
-    f.rt->advance(100);
+    auto empty = newEmptyEmitter(f.particles());
+    f.stage().insert(empty);
+    f.advance(100);
     EXPECT_EQ(empty->liveParticles(), 0);
 }
 

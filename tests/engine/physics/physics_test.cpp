@@ -2,11 +2,10 @@
 // bodies that go with their objects, and pieces Box2D cannot take.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cmath>
 
-#include <filesystem>
-
-#include "engine/core/runtime.h"
+#include "engine/core/clock.h"
+#include "engine/core/console.h"
 #include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
 
@@ -14,29 +13,27 @@ namespace pk {
 
 namespace {
 
+// A world stepped once a frame, as a run steps it, over a stage of its own.
 struct World {
-    std::filesystem::path dir;
-    std::unique_ptr<Runtime> rt;
-    Physics* physics = nullptr;
+    Console console;
+    std::shared_ptr<Group> stage = std::make_shared<Group>();
+    Physics world{console};
+    Physics* physics = &world;
 
     World() {
-        dir = std::filesystem::temp_directory_path() / ("pk-physics-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        RuntimeOptions o;
-        o.folders.resources = o.folders.documents = dir.string();
-        o.echoConsole = false;
-        rt = std::make_unique<Runtime>(o);
-        physics = &rt->service<Physics>();
+        console.setEcho(false);
         physics->setGravity(0, 24);
         physics->start();
     }
-    ~World() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
+
+    // Whole frames until `ms` have passed.
+    void advance(double ms) {
+        const long frames = static_cast<long>(std::ceil(ms / Clock::kFrameMs - 1e-6));
+        for (long i = 0; i < frames; ++i) physics->update(Clock::kFrameMs);
     }
 
     std::shared_ptr<RectShape> rect(float x, float y, float w, float h) {
-        auto r = make<RectShape>(&rt->stage(), w, h);
+        auto r = make<RectShape>(stage.get(), w, h);
         r->setPosition(x, y);
         return r;
     }
@@ -52,10 +49,10 @@ TEST(Physics, BoxFallsAndRestsOnStaticFloor) {
     auto body = w.physics->addBody(box, BodyType::dynamicBody, {{.density = 1, .friction = 0.5f}});
     ASSERT_TRUE(body);
 
-    w.rt->advance(250);
+    w.advance(250);
     EXPECT_GT(box->y, 120) << "the box falls under gravity";
     EXPECT_LT(box->y, 560);
-    w.rt->advance(3000);
+    w.advance(3000);
     EXPECT_NEAR(box->y, 560, 1.5) << "the box rests on the floor's top edge";
     EXPECT_NEAR(box->x, 480, 0.5);
     EXPECT_NEAR(floor->y, 600, 1e-3) << "a static body never moves";
@@ -67,12 +64,12 @@ TEST(Physics, PausedWorldHoldsStillAndMovedObjectsTakeTheirBodiesAlong) {
     auto box = w.rect(100, 100, 20, 20);
     auto body = w.physics->addBody(box, BodyType::dynamicBody, {{}});
     w.physics->pause();
-    w.rt->advance(500);
+    w.advance(500);
     EXPECT_FLOAT_EQ(box->y, 100);
 
     box->setPosition(300, 50);  // the game places it; the body follows
     w.physics->start();
-    w.rt->advance(17);
+    w.advance(17);
     EXPECT_NEAR(box->x, 300, 0.01);
     EXPECT_GT(box->y, 50);
     EXPECT_LT(box->y, 52);
@@ -93,7 +90,7 @@ TEST(Physics, SensorsAndFiltersPassThrough) {
         auto box = w.rect(480, 500, 40, 40);
         w.physics->addBody(floor, BodyType::staticBody, {{}});
         w.physics->addBody(box, BodyType::dynamicBody, {c.piece});
-        w.rt->advance(1000);
+        w.advance(1000);
         EXPECT_GT(box->y, 700) << c.what;
     }
 }
@@ -101,7 +98,7 @@ TEST(Physics, SensorsAndFiltersPassThrough) {
 TEST(Physics, PivotLimitHoldsAndFreePivotSwings) {
     for (const bool limited : {true, false}) {
         World w;
-        auto pin = make<CircleShape>(&w.rt->stage(), 5.0f);
+        auto pin = make<CircleShape>(w.stage.get(), 5.0f);
         auto bar = w.rect(600, 400, 200, 20);
         auto pinBody = w.physics->addBody(pin, BodyType::staticBody, {{.radius = 5}});
         auto barBody = w.physics->addBody(bar, BodyType::dynamicBody, {{.isSensor = true}});
@@ -111,7 +108,7 @@ TEST(Physics, PivotLimitHoldsAndFreePivotSwings) {
         auto joint = w.physics->newPivotJoint(*pinBody, *barBody, 200, 100, {limited, -30, 30});
         ASSERT_TRUE(joint && joint->valid());  // the bar hangs out sideways from the pin
 
-        w.rt->advance(2000);
+        w.advance(2000);
         // Clockwise on screen (y down) is a positive angle: the bar falls that way.
         if (limited) {
             EXPECT_LE(bar->rotation, 31);
@@ -134,7 +131,7 @@ TEST(Physics, TouchJointDragsBodyToTarget) {
     auto touch = w.physics->newTouchJoint(*body, 110, 100);
     ASSERT_TRUE(touch);
     touch->setTarget(410, 300);
-    w.rt->advance(2000);
+    w.advance(2000);
     // The point grabbed 10 units right of the centre ends under the finger.
     const float rad = degToRad(box->rotation);
     EXPECT_NEAR(box->x + 10 * std::cos(rad), 410, 2);
@@ -156,7 +153,7 @@ TEST(Physics, ImpulseAndSpeeds) {
     ASSERT_NEAR(body->mass(), 1, 1e-4);
     body->applyLinearImpulse(2, 0);
     EXPECT_NEAR(body->linearVelocity().x, 2 * kUnitsPerMetre, 1e-3);
-    w.rt->advance(1000);
+    w.advance(1000);
     EXPECT_NEAR(box->x, 100 + 2 * kUnitsPerMetre, 2);
 
     body->setLinearVelocity(0, 0);
@@ -164,7 +161,7 @@ TEST(Physics, ImpulseAndSpeeds) {
     EXPECT_NEAR(body->angularVelocity(), 90, 1e-3);
     body->setEnabled(false);
     const float x = box->x, r = box->rotation;
-    w.rt->advance(500);
+    w.advance(500);
     EXPECT_FALSE(body->enabled());
     EXPECT_FLOAT_EQ(box->x, x);
     EXPECT_NEAR(box->rotation, r, 1e-3);
@@ -183,7 +180,7 @@ TEST(Physics, RemovedObjectTakesBodyAndJointsWithIt) {
     box->removeSelf();
     EXPECT_FALSE(body->valid()) << "a removed object's body answers nothing at once";
     EXPECT_EQ(w.physics->body(*box), nullptr);
-    w.rt->advance(17);
+    w.advance(17);
     EXPECT_EQ(w.physics->bodyCount(), 1);
     EXPECT_FALSE(pivot->valid());
     EXPECT_FALSE(touch->valid());
@@ -195,7 +192,7 @@ TEST(Physics, RemovedObjectTakesBodyAndJointsWithIt) {
     auto loose = std::make_shared<RectShape>(10.0f, 10.0f);
     w.physics->addBody(loose, BodyType::dynamicBody, {{}});
     loose.reset();
-    w.rt->advance(17);
+    w.advance(17);
     EXPECT_EQ(w.physics->bodyCount(), 1);
 }
 
@@ -213,21 +210,12 @@ TEST(Physics, PolygonPiecesMakeOneBodyAndBadPiecesAreSkipped) {
     };
     auto body = w.physics->addBody(toy, BodyType::dynamicBody, pieces);
     ASSERT_TRUE(body);
-    EXPECT_EQ(w.rt->console().lines().size(), 3u);
-    EXPECT_TRUE(w.rt->console().contains("physics: skipped a polygon piece"));
-    w.rt->advance(3000);
+    EXPECT_EQ(w.console.lines().size(), 3u);
+    EXPECT_TRUE(w.console.contains("physics: skipped a polygon piece"));
+    w.advance(3000);
     EXPECT_NEAR(toy->y, 550, 1.5) << "the lowest piece rests on the floor";
 
     EXPECT_EQ(w.physics->addBody(w.rect(0, 0, 5, 5), BodyType::dynamicBody, {{.polygon = {1, 1}}}), nullptr);
-}
-
-TEST(Physics, FreshRuntimeGetsAFreshWorld) {
-    for (int run = 0; run < 2; ++run) {
-        World w;
-        EXPECT_EQ(w.physics->bodyCount(), 0);
-        w.physics->addBody(w.rect(0, 0, 5, 5), BodyType::dynamicBody, {{}});
-        EXPECT_EQ(w.physics->bodyCount(), 1);
-    }
 }
 
 }  // namespace pk

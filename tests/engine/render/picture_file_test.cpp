@@ -12,7 +12,7 @@
 
 #include "engine/render/picture_file.h"
 #include "engine/render/texture_cache.h"
-#include "tests/support/scratch_runtime.h"
+#include "tests/support/headless_screen.h"
 
 namespace pk {
 
@@ -71,7 +71,7 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }  // namespace
 
 TEST(PictureFile, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
-    testing_support::ScratchRuntime f("picture");
+    testing_support::HeadlessScreen f("picture");
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -93,8 +93,8 @@ TEST(PictureFile, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
             EXPECT_EQ(s, nullptr);
             EXPECT_NE(std::string(SDL_GetError()).find(c.error), std::string::npos) << SDL_GetError();
             // Through the texture cache the reason reaches the console.
-            EXPECT_EQ(f.rt->textures().get(c.name), nullptr);
-            EXPECT_TRUE(f.rt->console().contains(std::string("image not loaded: ") + c.name + " (" + c.error));
+            EXPECT_EQ(f.textures().get(c.name), nullptr);
+            EXPECT_TRUE(f.console().contains(std::string("image not loaded: ") + c.name + " (" + c.error));
         } else {
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->w, 8);
@@ -110,11 +110,11 @@ TEST(PictureFile, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
 }
 
 TEST(PictureFile, AFifoInAPicturesPlaceDoesNotBlock) {
-    testing_support::ScratchRuntime f("picture-fifo");
+    testing_support::HeadlessScreen f("picture-fifo");
     ASSERT_EQ(mkfifo((f.resources() / "fifo.png").c_str(), 0600), 0);
     EXPECT_EQ(loadPicture((f.resources() / "fifo.png").string()), nullptr);
-    EXPECT_EQ(f.rt->textures().get("fifo.png"), nullptr);
-    EXPECT_TRUE(f.rt->console().contains("image not loaded: fifo.png (not a regular file)"));
+    EXPECT_EQ(f.textures().get("fifo.png"), nullptr);
+    EXPECT_TRUE(f.console().contains("image not loaded: fifo.png (not a regular file)"));
 }
 
 }  // namespace pk

@@ -8,7 +8,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/render/texture_coverage.h"
-#include "tests/support/scratch_runtime.h"
+#include "tests/support/headless_screen.h"
 
 namespace pk {
 
@@ -40,9 +40,8 @@ SDL_Surface* discPicture(int w, int h) {
     return s;
 }
 
-struct Fixture : testing_support::ScratchRuntime {
-    Fixture() : ScratchRuntime("render") {}
-    Renderer& renderer() { return rt->renderer(); }
+struct Fixture : testing_support::HeadlessScreen {
+    Fixture() : HeadlessScreen("render") {}
     std::shared_ptr<Texture> disc() {
         SDL_Surface* picture = discPicture(1024, 384);
         auto texture = renderer().createTexture(picture, 1, "disc");

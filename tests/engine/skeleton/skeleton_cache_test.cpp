@@ -9,17 +9,17 @@ namespace pk {
 TEST(SkeletonCache, SharedWhileHeldReadAgainOnceReleased) {
     skeleton_test::Fixture f("cache");
     f.write("rig.json", skeleton_test::kRig);
-    auto first = SkeletonData::load("rig.json", 0.5f);
+    auto first = f.skeletons.load("rig.json", 0.5f);
     ASSERT_TRUE(first);
-    EXPECT_EQ(SkeletonData::load("rig.json", 0.5f), first);
-    const auto other = SkeletonData::load("rig.json", 1.0f);
+    EXPECT_EQ(f.skeletons.load("rig.json", 0.5f), first);
+    const auto other = f.skeletons.load("rig.json", 1.0f);
     ASSERT_TRUE(other);
     EXPECT_NE(other, first) << "another scale is another skeleton";
     EXPECT_FLOAT_EQ(other->findBone("body")->y, 2 * first->findBone("body")->y);
 
     first.reset();
     f.write("rig.json", R"({"bones": [{"name": "root"}, {"name": "tail", "parent": "root"}]})");
-    const auto reread = SkeletonData::load("rig.json", 0.5f);
+    const auto reread = f.skeletons.load("rig.json", 0.5f);
     ASSERT_TRUE(reread);
     EXPECT_TRUE(reread->findBone("tail")) << "a skeleton nobody holds is not kept";
 }

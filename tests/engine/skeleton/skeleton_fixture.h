@@ -1,6 +1,6 @@
 #pragma once
-// A headless runtime over a scratch resource folder, with a small rig and a sheet whose frames
-// are solid blocks, shared by the skeleton engine tests and the SkeletonHelper tests.
+// A small rig and a sheet whose frames are solid blocks, written to a scratch resource folder,
+// shared by the skeleton engine tests and the SkeletonHelper tests.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runtime.h"
-#include "tests/support/scratch_runtime.h"
+#include "engine/core/console.h"
+#include "engine/skeleton/skeleton_data.h"
+#include "tests/support/scratch_folder.h"
 
 namespace skeleton_test {
 
@@ -51,35 +52,43 @@ inline const char* const kRig = R"({
 
 inline const std::vector<std::string> kRigFrames = {"body", "arm", "glove", "hat-red", "hat-blue"};
 
-struct Fixture : testing_support::ScratchRuntime {
-    explicit Fixture(const std::string& tag) : ScratchRuntime("skeleton-" + tag) {}
-
-    // A sheet of 16 x 16 frames side by side, each a different solid colour, and its descriptor.
-    void writeSheet(const std::string& image, const std::vector<std::string>& frames) const {
-        const int n = static_cast<int>(frames.size());
-        for (const int scale : {1, 2}) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16 * n * scale, 16 * scale, 32, SDL_PIXELFORMAT_RGBA32);
-            for (int i = 0; i < n; ++i) {
-                const SDL_Rect r{16 * i * scale, 0, 16 * scale, 16 * scale};
-                SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 40 * i, 255 - 40 * i, 128, 255));
-            }
-            const std::string file = scale == 1 ? image : image.substr(0, image.size() - 4) + "@2x.png";
-            std::filesystem::create_directories((resources() / file).parent_path());
-            IMG_SavePNG(s, (resources() / file).c_str());
-            SDL_FreeSurface(s);
-        }
-        std::string json = R"({"sheet": {"frames": [)";
-        std::string index;
+// A sheet of 16 x 16 frames side by side, each a different solid colour, and its descriptor.
+inline void writeSheet(const testing_support::ScratchFolder& folder, const std::string& image,
+                       const std::vector<std::string>& frames) {
+    const int n = static_cast<int>(frames.size());
+    for (const int scale : {1, 2}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16 * n * scale, 16 * scale, 32, SDL_PIXELFORMAT_RGBA32);
         for (int i = 0; i < n; ++i) {
-            json += (i ? "," : "") + std::string(R"({"x": )") + std::to_string(16 * i) + R"(, "y": 0, "width": 16, "height": 16})";
-            index += (i ? "," : "") + std::string("\"") + frames[i] + "\": " + std::to_string(i + 1);
+            const SDL_Rect r{16 * i * scale, 0, 16 * scale, 16 * scale};
+            SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 40 * i, 255 - 40 * i, 128, 255));
         }
-        json += "], \"sheetContentWidth\": " + std::to_string(16 * n) + ", \"sheetContentHeight\": 16}, \"frameIndex\": {" +
-                index + "}}";
-        write(image.substr(0, image.size() - 4) + ".json", json);
+        const std::string file = scale == 1 ? image : image.substr(0, image.size() - 4) + "@2x.png";
+        std::filesystem::create_directories((folder.resources() / file).parent_path());
+        IMG_SavePNG(s, (folder.resources() / file).c_str());
+        SDL_FreeSurface(s);
     }
+    std::string json = R"({"sheet": {"frames": [)";
+    std::string index;
+    for (int i = 0; i < n; ++i) {
+        json += (i ? "," : "") + std::string(R"({"x": )") + std::to_string(16 * i) + R"(, "y": 0, "width": 16, "height": 16})";
+        index += (i ? "," : "") + std::string("\"") + frames[i] + "\": " + std::to_string(i + 1);
+    }
+    json += "], \"sheetContentWidth\": " + std::to_string(16 * n) + ", \"sheetContentHeight\": 16}, \"frameIndex\": {" +
+            index + "}}";
+    folder.write(image.substr(0, image.size() - 4) + ".json", json);
+}
 
-    bool consoleHas(const std::string& fragment) const { return rt->console().contains(fragment); }
+// The scratch folder with the console and the skeletons of a run.
+struct Fixture : testing_support::ScratchFolder {
+    explicit Fixture(const std::string& tag) : ScratchFolder("skeleton-" + tag) { console.setEcho(false); }
+
+    void writeSheet(const std::string& image, const std::vector<std::string>& frames) const {
+        skeleton_test::writeSheet(*this, image, frames);
+    }
+    bool consoleHas(const std::string& fragment) const { return console.contains(fragment); }
+
+    pk::Console console;
+    pk::Skeletons skeletons{console, resources().string()};
 };
 
 }  // namespace skeleton_test

@@ -94,9 +94,9 @@ TEST(SkeletonFile, BadFilesGiveOneConsoleLineAndNothing) {
     };
     for (const auto& c : cases) {
         if (c.text) f.write(c.file, c.text);
-        const size_t before = f.rt->console().lines().size();
-        EXPECT_FALSE(SkeletonData::load(c.file)) << c.file;
-        const auto lines = f.rt->console().lines();
+        const size_t before = f.console.lines().size();
+        EXPECT_FALSE(f.skeletons.load(c.file)) << c.file;
+        const auto lines = f.console.lines();
         ASSERT_EQ(lines.size(), before + 1) << c.file;
         EXPECT_NE(lines.back().find(c.file), std::string::npos) << lines.back();
         EXPECT_NE(lines.back().find(c.reason), std::string::npos) << lines.back();
@@ -173,7 +173,7 @@ protected:
     std::shared_ptr<const SkeletonData> data = rig();
     Skeleton sk{data};
     std::shared_ptr<AnimationStateData> mixes = std::make_shared<AnimationStateData>(data);
-    AnimationState state{mixes};
+    AnimationState state{mixes, f.console};
 
     float armRotation() {
         state.apply(sk);
@@ -286,7 +286,7 @@ TEST(SkeletonImages, OneTintedImagePerVisibleRegionInDrawOrder) {
     EXPECT_FALSE(sk.setAttachment("arm", "mitten"));
 
     auto mixes = std::make_shared<AnimationStateData>(data);
-    AnimationState state(mixes);
+    AnimationState state(mixes, f.console);
     state.setAnimation(0, "front", false);
     state.update(0);
     state.apply(sk);

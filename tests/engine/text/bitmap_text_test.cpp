@@ -1,20 +1,23 @@
-// Bitmap text through a headless runtime with a tiny glyph image made in the test.
+// Bitmap text on a headless screen with a tiny glyph image made in the test.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
 #include <filesystem>
 
-#include "engine/core/runtime.h"
-#include "tests/support/scratch_runtime.h"
+#include "engine/core/clock.h"
 #include "engine/text/bitmap_font.h"
+#include "tests/engine/display/display_screen.h"
 
 namespace pk {
 
 namespace {
 
-struct Fixture : testing_support::ScratchRuntime {
-    Fixture() : ScratchRuntime("text") {
+struct Fixture : testing_support::DisplayScreen {
+    Clock clock;
+    BitmapTextLibrary library{textures(), console(), clock, resourceRoot()};
+
+    Fixture() : DisplayScreen("text") {
         // Two 10 x 20 glyphs side by side: "A" red, "B" green.
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
@@ -27,6 +30,10 @@ struct Fixture : testing_support::ScratchRuntime {
             "A": {"x": 0, "y": 0, "width": 10, "height": 20, "xoffset": 0, "yoffset": 5, "xadvance": 12},
             "B": {"x": 10, "y": 0, "width": 10, "height": 20, "xoffset": 1, "yoffset": 5, "xadvance": 12},
             " ": {"x": 0, "y": 0, "width": 0, "height": 0, "xoffset": 0, "yoffset": 0, "xadvance": 5}}})");
+    }
+
+    std::shared_ptr<Charset> load(const std::string& image, const CharsetSettings& settings) {
+        return Charset::load(textures(), console(), resourceRoot(), image, settings);
     }
 };
 
@@ -43,8 +50,8 @@ CharsetSettings settings(float scale = 1) {
 
 TEST(BitmapText, LaysOutWithSpacingSpacesAndScale) {
     Fixture f;
-    auto set = Charset::load("font/f.png", settings());
-    auto text = newBitmapText(&f.rt->stage(), set, "AB A", 100, 200);
+    auto set = f.load("font/f.png", settings());
+    auto text = newBitmapText(f.clock, &f.stage(), set, "AB A", 100, 200);
     // 12 - 2 + 12 - 2 + 8 - 2 + 12 = 38 glyph pixels; the line is 30 high.
     EXPECT_FLOAT_EQ(text->width(), 38);
     EXPECT_FLOAT_EQ(text->height(), 30);
@@ -58,16 +65,16 @@ TEST(BitmapText, LaysOutWithSpacingSpacesAndScale) {
     // Without a width of its own the set takes the descriptor's blank: 38 - 8 + 5.
     CharsetSettings own = settings();
     own.spaceWidth = 0;
-    EXPECT_FLOAT_EQ(newBitmapText(&f.rt->stage(), Charset::load("font/f.png", own), "AB A", 0, 0)->width(), 35);
+    EXPECT_FLOAT_EQ(newBitmapText(f.clock, &f.stage(), f.load("font/f.png", own), "AB A", 0, 0)->width(), 35);
 }
 
 TEST(BitmapText, DrawsGlyphPixelsWithOffsets) {
     Fixture f;
-    auto text = newBitmapText(&f.rt->stage(), Charset::load("font/f.png", settings()), "AB", 0, 0);
+    auto text = newBitmapText(f.clock, &f.stage(), f.load("font/f.png", settings()), "AB", 0, 0);
     text->anchorX = 0, text->anchorY = 0;
-    f.rt->renderer().beginFrame();
-    f.rt->stage().render(DrawContext{f.rt->renderer(), f.rt->renderer().contentToPixels(), 1});
-    SDL_Surface* frame = f.rt->renderer().readFrame();
+    f.renderer().beginFrame();
+    f.stage().render(DrawContext{f.renderer(), f.renderer().contentToPixels(), 1});
+    SDL_Surface* frame = f.renderer().readFrame();
     auto at = [&](int x, int y) {
         Uint8 r, g, b, a;
         SDL_GetRGBA(static_cast<Uint32*>(frame->pixels)[y * (frame->pitch / 4) + x], frame->format, &r, &g, &b, &a);
@@ -82,12 +89,12 @@ TEST(BitmapText, DrawsGlyphPixelsWithOffsets) {
 
 TEST(BitmapText, UnknownCharactersDrawNothingAndAreReportedOnce) {
     Fixture f;
-    auto text = newBitmapText(&f.rt->stage(), Charset::load("font/f.png", settings()), "AzBz", 0, 0);
+    auto text = newBitmapText(f.clock, &f.stage(), f.load("font/f.png", settings()), "AzBz", 0, 0);
     EXPECT_EQ(text->letterCount(), 2);
     EXPECT_FLOAT_EQ(text->width(), 22);
     text->setText("zz");
     int lines = 0;
-    for (const auto& line : f.rt->console().lines()) lines += line.find("'z'") != std::string::npos;
+    for (const auto& line : f.console().lines()) lines += line.find("'z'") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -97,17 +104,17 @@ TEST(BitmapText, BrokenDescriptorsGiveASetThatDrawsNothing) {
                              R"({"lineHeight": 30, "glyphs": {"A": {"x": 0}}})"}) {
         f.write("font/bad.json", body);
         f.write("font/bad.png", "");
-        auto text = newBitmapText(&f.rt->stage(), Charset::load("font/bad.png", settings()), "AB", 0, 0);
+        auto text = newBitmapText(f.clock, &f.stage(), f.load("font/bad.png", settings()), "AB", 0, 0);
         EXPECT_EQ(text->letterCount(), 0) << body;
     }
-    EXPECT_TRUE(f.rt->console().contains("glyph descriptor not loaded: font/bad.json"));
-    auto missing = Charset::load("font/none.png", settings());
-    EXPECT_TRUE(f.rt->console().contains("font/none.json (missing)"));
+    EXPECT_TRUE(f.console().contains("glyph descriptor not loaded: font/bad.json"));
+    auto missing = f.load("font/none.png", settings());
+    EXPECT_TRUE(f.console().contains("font/none.json (missing)"));
 }
 
 TEST(BitmapText, OutEffectRunsLetterByLetterAndRestartsOnNewText) {
     Fixture f;
-    auto text = newBitmapText(&f.rt->stage(), Charset::load("font/f.png", settings()), "", 0, 0);
+    auto text = newBitmapText(f.clock, &f.stage(), f.load("font/f.png", settings()), "", 0, 0);
     OutEffect e;
     e.startDelay = 1000;
     e.letterDelay = 100;
@@ -115,29 +122,29 @@ TEST(BitmapText, OutEffectRunsLetterByLetterAndRestartsOnNewText) {
     e.duration = 500;
     text->setOutEffect(e);
     text->setText("ABA");
-    f.rt->advance(1050);  // first letter 50 ms into its 500
+    f.clock.advance(1050);  // first letter 50 ms into its 500
     EXPECT_NEAR(text->letterLook(0).alpha, 0.9f, 0.04f);
     EXPECT_NEAR(text->letterLook(0).scale, 1.1f, 0.04f);
     EXPECT_FLOAT_EQ(text->letterLook(1).alpha, 1);
     EXPECT_EQ(text->shownLetters(), 3);
-    f.rt->advance(500);  // first done and hidden, second at 450 ms, third at 350 ms
+    f.clock.advance(500);  // first done and hidden, second at 450 ms, third at 350 ms
     EXPECT_FALSE(text->letterLook(0).shown);
     EXPECT_EQ(text->shownLetters(), 2);
-    f.rt->advance(300);
+    f.clock.advance(300);
     EXPECT_EQ(text->shownLetters(), 0);
     text->setText("AB");
     EXPECT_EQ(text->shownLetters(), 2);
     text->setOutEffect(std::nullopt);
-    f.rt->advance(5000);
+    f.clock.advance(5000);
     EXPECT_EQ(text->shownLetters(), 2);
 }
 
 TEST(BitmapText, LibraryScalesEveryTextOfASetAndCleansUp) {
     Fixture f;
-    auto& lib = f.rt->service<BitmapTextLibrary>();
+    auto& lib = f.library;
     lib.loadCharset("F", "font/f.png", settings());
-    auto a = lib.newText(&f.rt->stage(), "F", "A");
-    auto b = lib.newText(&f.rt->stage(), "F", "AB");
+    auto a = lib.newText(&f.stage(), "F", "A");
+    auto b = lib.newText(&f.stage(), "F", "AB");
     lib.setScale("F", 2);
     EXPECT_FLOAT_EQ(a->width(), 24);
     EXPECT_FLOAT_EQ(b->width(), 44);
@@ -145,9 +152,9 @@ TEST(BitmapText, LibraryScalesEveryTextOfASetAndCleansUp) {
     EXPECT_TRUE(a->removed());
     EXPECT_TRUE(b->removed());
     EXPECT_EQ(lib.charset("F"), nullptr);
-    auto c = lib.newText(&f.rt->stage(), "F", "A");
+    auto c = lib.newText(&f.stage(), "F", "A");
     EXPECT_EQ(c->letterCount(), 0);
-    EXPECT_TRUE(f.rt->console().contains("no character set \"F\""));
+    EXPECT_TRUE(f.console().contains("no character set \"F\""));
 }
 
 }  // namespace pk

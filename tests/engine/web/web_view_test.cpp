@@ -1,4 +1,4 @@
-// The web view through a headless runtime: pages reach the pixels, links open only through the
+// The web view on a headless screen: pages reach the pixels, links open only through the
 // platform and only for web and mail addresses, nothing remote is fetched, bad pages are refused.
 #include <gtest/gtest.h>
 
@@ -9,18 +9,19 @@
 #include <fstream>
 
 #include "engine/core/files.h"
-#include "engine/core/runtime.h"
-#include "tests/support/scratch_runtime.h"
+#include "engine/core/clock.h"
 #include "engine/input/input.h"
 #include "engine/web/page_limits.h"
 #include "engine/web/web_view.h"
+#include "tests/engine/display/display_screen.h"
 
 namespace pk {
 
 namespace {
 
-struct Fixture : testing_support::ScratchRuntime {
-    Fixture() : ScratchRuntime("web") {
+// Links open as a headless run opens them: a console line.
+struct Fixture : testing_support::DisplayScreen {
+    Fixture() : DisplayScreen("web") {
         std::filesystem::create_directories(resources() / "fonts");
         std::filesystem::create_directories(resources() / "html");
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", resources() / "fonts/System.ttf");
@@ -28,10 +29,26 @@ struct Fixture : testing_support::ScratchRuntime {
 
     void writePage(const std::string& name, const std::string& html) { write("html/" + name, html); }
 
+    WebViewContext context() {
+        return {console(), fonts(), input, resourceRoot(), [this](const std::string& a) { console().log("open: " + a); }};
+    }
+    // One frame: the queued touches are delivered.
+    void step() {
+        clock.advance(Clock::kFrameMs);
+        input.dispatch(clock.now(), [](const std::function<void()>& handler) { handler(); });
+    }
+    bool saveScreenshot(const std::string& path) {
+        draw();
+        SDL_Surface* frame = renderer().readFrame();
+        const bool ok = frame && IMG_SavePNG(frame, path.c_str()) == 0;
+        SDL_FreeSurface(frame);
+        return ok;
+    }
+
     // Pixels in a content rectangle that differ from the given colour.
     int pixelsUnlike(SDL_Color bg, int x0, int y0, int x1, int y1) {
         const std::string shot = (dir / "shot.png").string();
-        EXPECT_TRUE(rt->saveScreenshot(shot));
+        EXPECT_TRUE(saveScreenshot(shot));
         SDL_Surface* s = IMG_Load(shot.c_str());
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
@@ -46,9 +63,12 @@ struct Fixture : testing_support::ScratchRuntime {
     }
 
     void touch(int id, TouchPhase phase, float x, float y) {
-        rt->input().queueTouch(id, phase, x, y);
-        rt->step();
+        input.queueTouch(id, phase, x, y);
+        step();
     }
+
+    Input input{stage()};
+    Clock clock;
 };
 
 constexpr const char* kPage = R"html(<html><head><style>
@@ -70,7 +90,7 @@ TEST(WebView, PageTextReachesThePixels) {
     Fixture f;
     f.writePage("page.html", kPage);
     f.writePage("empty.html", "<html><body></body></html>");
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);  // covers 180..780 x 120..520
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);  // covers 180..780 x 120..520
     const SDL_Color white{255, 255, 255, 255};
 
     ASSERT_TRUE(view->loadPage("html/empty.html"));
@@ -85,9 +105,9 @@ TEST(WebView, PageTextReachesThePixels) {
     EXPECT_EQ(view->textValue(), "html/page.html");
 
     // Nothing remote is fetched and the script never ran.
-    EXPECT_TRUE(f.rt->console().contains("web view: refused remote image http://example.org/track.png"));
-    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: missing.png (missing)"));
-    EXPECT_FALSE(f.rt->console().contains("never run"));
+    EXPECT_TRUE(f.console().contains("web view: refused remote image http://example.org/track.png"));
+    EXPECT_TRUE(f.console().contains("web view: image not loaded: missing.png (missing)"));
+    EXPECT_FALSE(f.console().contains("never run"));
 }
 
 TEST(WebView, BordersBackgroundsAndScrolling) {
@@ -96,7 +116,7 @@ TEST(WebView, BordersBackgroundsAndScrolling) {
 <div style="height:300px"></div>
 <div style="height:100px;background-color:#0000ff;border-top:10px solid #ff0000"></div>
 <div style="height:600px"></div></body></html>)");
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     ASSERT_TRUE(view->loadPage("html/long.html"));
     EXPECT_NEAR(view->pageHeight(), 1010, 1);
     const SDL_Color white{255, 255, 255, 255};
@@ -124,7 +144,7 @@ TEST(WebView, LocalImagesAsPicturesAndBackgrounds) {
     f.writePage("pictures.html", R"(<html><body style="margin:0">
 <img src="red.png"><div style="height:100px;background-image:url(red.png);background-repeat:repeat-x"></div>
 </body></html>)");
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     ASSERT_TRUE(view->loadPage("html/pictures.html"));
     const SDL_Color white{255, 255, 255, 255};
     // The picture at the top left, 50 x 40.
@@ -134,7 +154,7 @@ TEST(WebView, LocalImagesAsPicturesAndBackgrounds) {
     const float bandTop = 120 + view->pageHeight() - 100;
     EXPECT_GT(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 2, 780, static_cast<int>(bandTop) + 38), 600 * 34);
     EXPECT_EQ(f.pixelsUnlike(white, 180, static_cast<int>(bandTop) + 44, 780, static_cast<int>(bandTop) + 98), 0);
-    EXPECT_FALSE(f.rt->console().contains("web view:"));
+    EXPECT_FALSE(f.console().contains("web view:"));
 }
 
 TEST(WebView, PicturesAndStyleSheetsOutsideTheResourcesAreRefused) {
@@ -146,12 +166,12 @@ TEST(WebView, PicturesAndStyleSheetsOutsideTheResourcesAreRefused) {
     std::ofstream(f.dir / "outside.css") << "body { background-color: #ff0000; }";
     f.writePage("escape.html", R"(<html><head><link rel="stylesheet" href="../../outside.css"></head>
 <body style="margin:0"><img src="../../outside.png"><img src="/etc/passwd"></body></html>)");
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     ASSERT_TRUE(view->loadPage("html/escape.html"));
     EXPECT_EQ(f.pixelsUnlike({255, 255, 255, 255}, 180, 120, 780, 520), 0);
-    EXPECT_TRUE(f.rt->console().contains("web view: style sheet refused: ../../outside.css (outside the resources)"));
-    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: ../../outside.png (outside the resources)"));
-    EXPECT_TRUE(f.rt->console().contains("web view: image not loaded: /etc/passwd (an absolute name)"));
+    EXPECT_TRUE(f.console().contains("web view: style sheet refused: ../../outside.css (outside the resources)"));
+    EXPECT_TRUE(f.console().contains("web view: image not loaded: ../../outside.png (outside the resources)"));
+    EXPECT_TRUE(f.console().contains("web view: image not loaded: /etc/passwd (an absolute name)"));
 }
 
 std::string repeated(const std::string& s, int n) {
@@ -193,10 +213,10 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
-        const size_t before = f.rt->console().lines().size();
+        auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
+        const size_t before = f.console().lines().size();
         EXPECT_EQ(view->loadHTML("<html><body>" + c.html + "</body></html>", f.resources().string()), !*c.refusal);
-        const auto lines = f.rt->console().lines();
+        const auto lines = f.console().lines();
         if (*c.refusal) {
             ASSERT_EQ(lines.size(), before + 1);
             EXPECT_NE(lines.back().find("web view: page refused ("), std::string::npos) << lines.back();
@@ -204,7 +224,7 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
         } else {
             EXPECT_EQ(lines.size(), before) << lines.back();
         }
-        f.rt->step();
+        f.step();
         view->removeSelf();
     }
     // Our own pages are well inside the limits; a page file too large is refused by its size.
@@ -214,29 +234,29 @@ TEST(WebView, PagesBeyondTheLimitsAreRefusedBeforeLayout) {
         EXPECT_EQ(beyondPageLimits(*text), std::nullopt) << page;
     }
     f.writePage("big.html", "<p>" + std::string(40000, 'a'));
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     EXPECT_FALSE(view->loadPage("html/big.html"));
-    EXPECT_TRUE(f.rt->console().contains("web view: page refused: html/big.html (40003 bytes, more than 16384)"));
+    EXPECT_TRUE(f.console().contains("web view: page refused: html/big.html (40003 bytes, more than 16384)"));
 }
 
 TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {
     Fixture f;
     f.writePage("page.html", kPage);
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     ASSERT_TRUE(view->loadPage("html/page.html"));
 
     // A real touch on the big link at the page's top left.
     f.touch(1, TouchPhase::began, 200, 145);
-    EXPECT_FALSE(f.rt->console().contains("open: "));
+    EXPECT_FALSE(f.console().contains("open: "));
     f.touch(1, TouchPhase::ended, 202, 146);
-    EXPECT_TRUE(f.rt->console().contains("open: https://example.org/more"));
+    EXPECT_TRUE(f.console().contains("open: https://example.org/more"));
 
     // A drag that starts on the link scrolls and opens nothing.
-    const size_t before = f.rt->console().lines().size();
+    const size_t before = f.console().lines().size();
     f.touch(2, TouchPhase::began, 200, 145);
     f.touch(2, TouchPhase::moved, 200, 100);
     f.touch(2, TouchPhase::ended, 200, 100);
-    EXPECT_EQ(f.rt->console().lines().size(), before);
+    EXPECT_EQ(f.console().lines().size(), before);
     view->scrollTo(0);
 
     EXPECT_FALSE(view->tapAt({700, 500})) << "no link there";
@@ -249,19 +269,19 @@ TEST(WebView, TappedLinksOpenOnlyWebAndMailAddresses) {
 
 TEST(WebView, MissingOrEmptyPagesAreRefusedQuietly) {
     Fixture f;
-    auto view = newWebView(&f.rt->stage(), 480, 320, 600, 400);
+    auto view = newWebView(f.context(), &f.stage(), 480, 320, 600, 400);
     EXPECT_FALSE(view->loadPage("html/none.html"));
-    EXPECT_TRUE(f.rt->console().contains("web view: page not found: html/none.html"));
+    EXPECT_TRUE(f.console().contains("web view: page not found: html/none.html"));
     EXPECT_FALSE(view->tapAt({480, 320}));
     f.writePage("broken.html", "<html><body><p>unclosed <b>tags <a href='https://x.org'>x");
     EXPECT_TRUE(view->loadPage("html/broken.html")) << "HTML forgives unclosed tags";
-    EXPECT_TRUE(f.rt->saveScreenshot((f.dir / "shot.png").string()));
+    EXPECT_TRUE(f.saveScreenshot((f.dir / "shot.png").string()));
 
     // Bytes that are no HTML at all, and no UTF-8, still make a (meaningless) page, never a crash.
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
     view->loadHTML(junk, f.dir.string());
-    EXPECT_TRUE(f.rt->saveScreenshot((f.dir / "shot.png").string()));
+    EXPECT_TRUE(f.saveScreenshot((f.dir / "shot.png").string()));
     view->scrollTo(-50);
     EXPECT_FLOAT_EQ(view->scrollY(), 0);
 }

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/libs/musicClass.h"
 #include "game/libs/soundClass.h"
 

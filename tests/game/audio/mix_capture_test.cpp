@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/song1/busSceneObj.h"
 #include "game/songs.h"
 #include "loudness.h"

@@ -2,11 +2,14 @@
 // the new screen: its background covers it, and its buttons sit in the new corners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/render/renderer.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"
+#include "game/songs.h"
 #include "tests/support/test_app.h"
 
 using testing_support::TestApp;
@@ -32,6 +35,10 @@ void expectCovers(const pk::Bounds& b, const game::Globals& g) {
 }  // namespace
 
 TEST(Resize, EverySceneFillsTheNewScreenWithItsButtonsInTheNewCorners) {
+    for (const game::Song& song : game::kSongs) {
+        const auto listed = [&](const SceneCase& c) { return c.scene == std::string(song.scene); };
+        EXPECT_TRUE(std::ranges::any_of(kScenes, listed)) << song.scene << " needs its background named here";
+    }
     for (const SceneCase& c : kScenes) {
         SCOPED_TRACE(c.scene);
         TestApp app;

@@ -60,7 +60,7 @@ TEST(SceneShot, ButtonsLyricsAndBothKindsOfEmitters) {
     pair.play->x -= pair.stop->width() + 10;  // side by side, for the picture only
 
     // Named face: a spray of menu-sheet dots and a screen-blended mist from a line.
-    auto& particles = rt.service<pk::Particles>();
+    auto& particles = rt.particles();
     pk::ParticleType spray;
     spray.images = {pk::ParticleImage::frame(game::globals().menuImageSheet,
                                              *game::globals().menuImageSheet->frameIndex("hold3seconds-dot"))};
@@ -68,7 +68,7 @@ TEST(SceneShot, ButtonsLyricsAndBothKindsOfEmitters) {
     spray.weight = 0.4f, spray.lifetime = 1500, spray.scale = 1.5f, spray.scaleVariation = 1;
     spray.color = {0.6f, 0.8f, 1, 1};
     pk::ParticleType mist;
-    mist.images = {pk::ParticleImage::file((dir / "dot.png").string(), 48, 48)};
+    mist.images = {pk::ParticleImage::file(rt.textures(), (dir / "dot.png").string(), 48, 48)};
     mist.speed = 120, mist.lifetime = 2000, mist.alpha = 0.2f, mist.fadeInRate = 3, mist.fadeOutRate = -0.5f;
     mist.fadeOutDelay = 800, mist.growthRate = 0.8f, mist.maxScale = 2.5f, mist.birth = pk::BirthShape::line;
     mist.birthHalfLength = 80, mist.blend = pk::BlendMode::screen, mist.color = {1, 0.7f, 0.9f, 1};

@@ -5,8 +5,9 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/libs/lyrics.h"
 #include "game/songs.h"
 #include "tests/support/resources_without.h"
@@ -121,8 +122,9 @@ TEST(LitWord, AtTwentyMomentsAcrossTheFourSongsTheLitWordIsTheOneBeingSung) {
         double untilMs;
     };
     // Song 1 plays its first verse by itself; the others play on.
-    const Song songs[] = {{1, "song1/music/wheels.words.json", 14000}, {2, "song2/song.words.json", 60000},
-                          {3, "song3/music/song.words.json", 60000}, {4, "song4/music/song.words.json", 60000}};
+    constexpr Song songs[] = {{1, "song1/music/wheels.words.json", 14000}, {2, "song2/song.words.json", 60000},
+                              {3, "song3/music/song.words.json", 60000}, {4, "song4/music/song.words.json", 60000}};
+    static_assert(std::size(songs) == game::kSongs.size(), "a case for every song");
     for (const Song& song : songs) {
         SCOPED_TRACE("song " + std::to_string(song.number));
         TestApp app;

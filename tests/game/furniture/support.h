@@ -18,8 +18,8 @@ public:
     explicit Furniture(const testing_support::TestAppOptions& options = {}) : TestApp(options) {
         bootToMenu();
         auto& g = game::globals();
-        g.menuImageSheet = pk::ImageSheet::load("menu/images/menu.png");
-        g.menuSheetInfo = pk::ImageSheet::descriptor("menu/images/menu.png");
+        g.menuImageSheet = rt().sheets().load("menu/images/menu.png");
+        g.menuSheetInfo = rt().sheets().descriptor("menu/images/menu.png");
         auto& audio = rt().audio();
         auto& s = game::shared();
         s.buttonPressSound = audio.loadSound(rt().resourcePath("menu/sfx/button-press.mp3"));

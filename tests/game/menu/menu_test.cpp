@@ -156,7 +156,7 @@ TEST(Menu, EverySignShowsItsPicturePlaysItsJingleAndOpensItsSong) {
 TEST(Menu, ASignHeldByAnotherFingerFallsWhenASongIsChosen) {
     Menu m;
     m.untilReady();
-    pk::Physics& physics = m.app.rt().service<pk::Physics>();
+    pk::Physics& physics = m.app.rt().physics();
     const int joints = physics.jointCount();
     const auto held = m.sign(1);
     m.app.touch(1, pk::TouchPhase::began, held->x, held->y);

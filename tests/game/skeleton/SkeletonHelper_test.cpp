@@ -11,14 +11,24 @@
 #include "engine/physics/physics.h"
 #include "game/libs/SkeletonHelper.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
+#include "tests/support/scratch_runtime.h"
 
 namespace game {
 
 namespace {
 
+// The rig's files under a headless runtime.
+struct RigRuntime : testing_support::ScratchRuntime {
+    RigRuntime() : ScratchRuntime("skeleton-helper") {}
+    void writeSheet(const std::string& image, const std::vector<std::string>& frames) const {
+        skeleton_test::writeSheet(*this, image, frames);
+    }
+    bool consoleHas(const std::string& fragment) const { return rt->console().contains(fragment); }
+};
+
 class HelperTest : public ::testing::Test {
 protected:
-    skeleton_test::Fixture f{"helper"};
+    RigRuntime f;
 
     HelperTest() {
         f.write("rig/character.json", skeleton_test::kRig);
@@ -310,7 +320,7 @@ TEST_F(HelperTest, PlainDragMovesTheBoneOneEventBehindTheBox) {
 }
 
 TEST_F(HelperTest, PhysicsDragHandsTheBonesToTheBodiesAndBack) {
-    pk::Physics& physics = f.rt->service<pk::Physics>();
+    pk::Physics& physics = f.rt->physics();
     physics.setGravity(0, 0);
     physics.start();
     SkeletonHelperOptions o = options();
@@ -364,7 +374,7 @@ TEST_F(HelperTest, JointsAndHiddenBones) {
     frames(1);
     auto bodyBox = h->drawBoundingBox({.bone = "body", .slot = "box", .boundingBox = "armBox", .hasBody = true});
     auto armBox = h->drawBoundingBox({.bone = "arm", .slot = "box", .boundingBox = "armBox", .hasBody = true});
-    pk::Physics& physics = f.rt->service<pk::Physics>();
+    pk::Physics& physics = f.rt->physics();
     h->createJoint("body", std::nullopt);
     EXPECT_EQ(lastLine(), "alert: SkeletonHelper: Child or Parent Bone Name: is not valid. Please provide a valid bone name");
     h->createJoint("body", "tail");

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/transitions.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/song1/busSceneObj.h"
 #include "tests/support/test_app.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/skeleton/animation_state.h"

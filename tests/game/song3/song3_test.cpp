@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/image.h"
 #include "engine/particles/particles.h"
 #include "engine/physics/physics.h"
@@ -333,7 +333,7 @@ TEST_F(Song3, ATapWhileAFallingMonkeyFinishesItsJumpKeepsTheFall) {
 }
 
 TEST_F(Song3, ToysSettleOnTheFloorAndATapKicksThemByTheirMass) {
-    pk::Physics& physics = app.rt().service<pk::Physics>();
+    pk::Physics& physics = app.rt().physics();
     const game::toyphysics::Outlines outlines = game::toyphysics::physicsData(0.55f);
     const game::Globals& g = game::globals();
     until(4000);
@@ -380,7 +380,7 @@ TEST_F(Song3, ToysSettleOnTheFloorAndATapKicksThemByTheirMass) {
 }
 
 TEST_F(Song3, TwoFingersDragTwoToysAtOnceAndLetThemFall) {
-    pk::Physics& physics = app.rt().service<pk::Physics>();
+    pk::Physics& physics = app.rt().physics();
     until(3000);
     const auto duck = object("toy5"), robot = object("toy9");
     const int joints = physics.jointCount();
@@ -409,7 +409,7 @@ TEST_F(Song3, TwoFingersDragTwoToysAtOnceAndLetThemFall) {
 }
 
 TEST_F(Song3, AToyHeldStillAndLetGoIsPutDownNotKicked) {
-    pk::Physics& physics = app.rt().service<pk::Physics>();
+    pk::Physics& physics = app.rt().physics();
     until(3000);
     const auto block = object("toy4");
     const auto body = physics.body(*block);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/timers.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "game/globals.h"
 #include "game/libs/lyrics.h"

@@ -233,6 +233,19 @@ TEST(StartUp, GoesThroughLoadingToMenu) {
     EXPECT_EQ(app.rt().scenes().scene("loadingScene"), nullptr);
 }
 
+// --resources build/resources, as one types it: a folder named from the working directory finds
+// every picture, the particles' too (their paths come back with the folder in front).
+TEST(StartUp, AResourceFolderNamedRelativelyFindsEveryPicture) {
+    const std::string relative = std::filesystem::relative(PK_RESOURCES_DIR).string();
+    ASSERT_FALSE(relative.empty() || relative[0] == '/') << relative;
+    TestApp app({.resources = relative});
+    app.bootToMenu();
+    app.rt().scenes().gotoScene("song4Scene");
+    app.advance(2000);
+    ASSERT_EQ(app.scene(), "song4Scene");
+    EXPECT_FALSE(app.consoleHas("image not loaded")) << "a picture was looked for in the wrong place";
+}
+
 TEST(StartUp, BackKeyBeforeAnyCallbackDoesNothingButIsConsumed) {
     TestApp app;
     app.pressBack();

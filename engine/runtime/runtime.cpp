@@ -1,4 +1,4 @@
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,36 +12,22 @@
 #include "engine/anim/transitions.h"
 #include "engine/audio/audio.h"
 #include "engine/display/display_object.h"
+#include "engine/display/image_sheet.h"
 #include "engine/input/input.h"
+#include "engine/particles/particles.h"
+#include "engine/physics/physics.h"
 #include "engine/render/fonts.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/skeleton/skeleton_data.h"
+#include "engine/text/bitmap_font.h"
 
 namespace pk {
 
 namespace {
 Runtime* gCurrent = nullptr;
 
-// Headless frames are drawn into offscreen targets. The first choice is an OpenGL renderer on an
-// offscreen window (a software rasteriser such as llvmpipe where there is no GPU), which is many
-// times faster than SDL's own software renderer; that one is the fall-back.
-SDL_Renderer* makeHeadlessRenderer(SDL_Window*& window, SDL_Surface*& surface) {
-    if (!SDL_getenv("PK_SOFTWARE_RENDERER")) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            window = SDL_CreateWindow("plinkaroo", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (window) {
-                if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
-                    return r;
-                SDL_DestroyWindow(window);
-                window = nullptr;
-            }
-        }
-    }
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-    return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-}
 // A remembered place is used only while some display still shows part of the window there.
 SDL_Point onSomeDisplay(const std::optional<SDL_Point>& position, int width, int height) {
     const SDL_Point centred{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
@@ -78,7 +64,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
 
     SDL_Renderer* sdlRenderer = nullptr;
     if (options.headless) {
-        sdlRenderer = makeHeadlessRenderer(window_, headlessSurface_);
+        sdlRenderer = makeOffscreenRenderer(window_, headlessSurface_);
     } else {
         const SDL_Point place = onSomeDisplay(options.windowPosition, options.pixelWidth, options.pixelHeight);
         window_ = SDL_CreateWindow(options.windowTitle.c_str(), place.x, place.y, options.pixelWidth, options.pixelHeight,
@@ -100,6 +86,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     }
 
     textures_ = std::make_unique<TextureCache>(*renderer_, console_, options.folders.resources);
+    sheets_ = std::make_unique<Sheets>(*textures_, console_, options.folders.resources);
     fonts_ = std::make_unique<Fonts>(*renderer_, console_, options.folders.resources);
     stage_ = std::make_shared<Group>();
     stage_->name = "stage";
@@ -107,10 +94,13 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     timers_ = std::make_unique<Timers>();
     transitions_ = std::make_unique<Transitions>();
     frameCallbacks_ = std::make_unique<FrameCallbacks>();
-    scenes_ = std::make_unique<SceneManager>(*this);
+    audio_ = std::make_unique<Audio>(AudioOptions{options.headless, [this](const std::string& l) { console_.log(l); }});
+    scenes_ = std::make_unique<SceneManager>(
+        SceneContext{console_, *textures_, *audio_, *renderer_, [this](const std::function<void()>& fn) { guard(fn); }});
     stage_->insert(scenes_->viewLayer());
     input_ = std::make_unique<Input>(*stage_);
-    audio_ = std::make_unique<Audio>(AudioOptions{options.headless, [this](const std::string& l) { console_.log(l); }});
+    bitmapText_ = std::make_unique<BitmapTextLibrary>(*textures_, console_, clock_, options.folders.resources);
+    skeletons_ = std::make_unique<Skeletons>(console_, options.folders.resources);
 
     // Transitions first, then scene effects: every other frame callback sees this frame's values.
     frameCallbacks_->add([this](double t) { transitions_->update(t); });
@@ -118,8 +108,14 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
 }
 
 Runtime::~Runtime() {
-    services_.clear();
+    // Scenes first: their destroy handlers still reach the game's state and every module.
     scenes_.reset();
+    services_.clear();
+    if (physics_) removeFrameHook(physicsHook_);
+    physics_.reset();
+    particles_.reset();
+    skeletons_.reset();
+    bitmapText_.reset();
     stage_->removeAll();
     input_.reset();
     frameCallbacks_.reset();
@@ -128,11 +124,33 @@ Runtime::~Runtime() {
     audio_.reset();
     stage_.reset();
     fonts_.reset();
+    sheets_.reset();
     textures_.reset();
     renderer_.reset();
     if (headlessSurface_) SDL_FreeSurface(headlessSurface_);
     if (window_) SDL_DestroyWindow(window_);
     gCurrent = previous_;
+}
+
+Particles& Runtime::particles() {
+    if (!particles_) particles_ = std::make_unique<Particles>(*frameCallbacks_, *textures_, *renderer_, console_);
+    return *particles_;
+}
+
+Physics& Runtime::physics() {
+    if (!physics_) {
+        physics_ = std::make_unique<Physics>(console_);
+        physicsHook_ = addFrameHook(FramePhase::physics, [this](double dtMs) { physics_->update(dtMs); });
+    }
+    return *physics_;
+}
+
+WebViewContext Runtime::webViewContext() {
+    return {console_, *fonts_, *input_, options_.folders.resources, [this](const std::string& a) { openURL(a); }};
+}
+
+NativeLinks Runtime::nativeLinks() {
+    return {console_, [this](const std::string& a) { openURL(a); }};
 }
 
 std::string Runtime::resourcePath(const std::string& relative) const {
@@ -173,10 +191,11 @@ void Runtime::step() {
         audio_->update(dt);
         return;
     }
-    now_ += dt;
+    clock_.advance(dt);
+    const double now = clock_.now();
     ++frames_;
-    timers_->setNow(now_);
-    transitions_->setNow(now_);
+    timers_->setNow(now);
+    transitions_->setNow(now);
     auto runGuarded = [this](const std::function<void()>& fn) { guard(fn); };
     auto runHooks = [&](FramePhase phase) {
         const auto hooks = hooks_;
@@ -185,7 +204,7 @@ void Runtime::step() {
     };
 
     const Uint64 t0 = SDL_GetPerformanceCounter();
-    input_->dispatch(now_, runGuarded);
+    input_->dispatch(now, runGuarded);
     for (std::string& address : links_.takeFailures()) failedLinks_.push_back(std::move(address));
     for (const std::string& address : std::exchange(failedLinks_, {})) {
         console_.log("open: nothing took " + address);
@@ -193,8 +212,8 @@ void Runtime::step() {
     }
     runHooks(FramePhase::afterInput);
     guard([&] { audio_->update(dt); });
-    guard([&] { timers_->update(now_); });
-    guard([&] { frameCallbacks_->update(now_); });
+    guard([&] { timers_->update(now); });
+    guard([&] { frameCallbacks_->update(now); });
     runHooks(FramePhase::physics);
     const Uint64 t1 = SDL_GetPerformanceCounter();
     // A window run draws once per loop pass (runWindowLoop), however many steps caught up.
@@ -237,7 +256,7 @@ void Runtime::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     audio_->setPaused(hidden);
-    const std::string at = std::to_string(static_cast<long long>(now_));
+    const std::string at = std::to_string(static_cast<long long>(clock_.now()));
     console_.log(hidden ? "hidden at " + at + " ms: the clock and the sound pause"
                         : "shown at " + at + " ms: the clock and the sound go on");
 }
@@ -320,7 +339,7 @@ std::string Runtime::dumpState() const {
                             {"reserved", info.reserved}});
     }
     const std::string overlay = scenes_->overlayName();
-    json state = {{"time", now_},
+    json state = {{"time", clock_.now()},
                   {"scene", scenes_->currentName()},
                   {"overlay", overlay.empty() ? json(nullptr) : json(overlay)},
                   {"objects", objects},

@@ -1,6 +1,6 @@
 // Fingers on a touch screen (a touchscreen laptop, a tablet, a phone's browser): each finger is
 // its own touch, at its point in content units through the letterbox.
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 

@@ -1,11 +1,11 @@
-#include "engine/core/script.h"
+#include "engine/runtime/script.h"
 
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/display_object.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"

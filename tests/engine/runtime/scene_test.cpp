@@ -1,7 +1,8 @@
-// Scene events in order, effects over time, overlays and removal from a scene's own handler.
+// Scene events in order, effects over time, overlays and removal from a scene's own handler, in
+// a runtime (the effects step with its frames, an overlay keeps its touches from the scene below).
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
@@ -14,19 +15,20 @@ std::vector<std::string> gLog;
 
 class LoggingScene : public Scene {
 public:
-    explicit LoggingScene(std::string tag, bool removeWhenHidden = false)
+    // With a manager, the scene removes itself from it once hidden.
+    explicit LoggingScene(std::string tag, SceneManager* removeWhenHidden = nullptr)
         : tag_(std::move(tag)), removeWhenHidden_(removeWhenHidden) {}
     void create(const nlohmann::json& p) override { gLog.push_back(tag_ + ":create" + (p.is_null() ? "" : p.dump())); }
     void show(ScenePhase phase, const nlohmann::json&) override { gLog.push_back(tag_ + (phase == ScenePhase::will ? ":show-will" : ":show-did")); }
     void hide(ScenePhase phase) override {
         gLog.push_back(tag_ + (phase == ScenePhase::will ? ":hide-will" : ":hide-did"));
-        if (phase == ScenePhase::did && removeWhenHidden_) Runtime::current().scenes().removeScene(tag_);
+        if (phase == ScenePhase::did && removeWhenHidden_) removeWhenHidden_->removeScene(tag_);
     }
     void destroy() override { gLog.push_back(tag_ + ":destroy"); }
 
 private:
     std::string tag_;
-    bool removeWhenHidden_;
+    SceneManager* removeWhenHidden_;
 };
 
 RuntimeOptions options() {
@@ -40,7 +42,7 @@ RuntimeOptions options() {
 TEST(Scenes, EventsComeInOrderAndASceneMayRemoveItself) {
     Runtime rt(options());
     gLog.clear();
-    rt.scenes().registerScene("a", [] { return std::make_unique<LoggingScene>("a", true); });
+    rt.scenes().registerScene("a", [&rt] { return std::make_unique<LoggingScene>("a", &rt.scenes()); });
     rt.scenes().registerScene("b", [] { return std::make_unique<LoggingScene>("b"); });
     rt.scenes().gotoScene("a");
     rt.scenes().gotoScene("b", {.effect = SceneEffect::slideLeft, .time = 500, .params = {{"k", 1}}});

@@ -1,6 +1,7 @@
 #pragma once
 // The Runtime owns every piece of engine state for one run of the app: clock, console, folders,
-// renderer, images, fonts, display tree, timers, transitions, scenes, input and audio. One is
+// renderer, images, sheets, fonts, display tree, timers, transitions, scenes, input, audio,
+// bitmap text, skeletons, particles and physics, and hands each module the parts it needs. One is
 // current at a time; a test builds a fresh one, runs it and throws it away.
 #include <SDL.h>
 
@@ -13,12 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/console.h"
 #include "engine/core/files.h"
 #include "engine/core/link_opener.h"
 #include "engine/core/platform.h"
 #include "engine/core/random.h"
 #include "engine/input/fingers.h"
+#include "engine/native/links.h"
+#include "engine/web/web_view.h"
 
 namespace pk {
 
@@ -32,6 +36,11 @@ class FrameCallbacks;
 class SceneManager;
 class Input;
 class Audio;
+class Sheets;
+class BitmapTextLibrary;
+class Skeletons;
+class Particles;
+class Physics;
 
 // A window run's window: its size and place when it is not full screen, and whether it is.
 struct WindowPlacement {
@@ -69,13 +78,14 @@ public:
     static Runtime& current();
     static bool exists();
 
-    static constexpr double kFrameMs = 1000.0 / 60.0;
+    static constexpr double kFrameMs = Clock::kFrameMs;
 
     // One frame: input, audio, timers, frame callbacks, physics, drawing.
     void step();
     // Headless: frames of exactly kFrameMs until `ms` of virtual time have passed.
     void advance(double ms);
-    double now() const { return now_; }
+    double now() const { return clock_.now(); }
+    const Clock& clock() const { return clock_; }
     long frameCount() const { return frames_; }
     bool headless() const { return options_.headless; }
     // Window run: frames paced by the real clock until the app asks to close.
@@ -105,6 +115,17 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Input& input() { return *input_; }
     Audio& audio() { return *audio_; }
+    Sheets& sheets() { return *sheets_; }
+    BitmapTextLibrary& bitmapText() { return *bitmapText_; }
+    Skeletons& skeletons() { return *skeletons_; }
+    // Made on first use: each joins the frame (particles among the frame callbacks, physics as a
+    // physics hook) at that moment, after what the game had registered before.
+    Particles& particles();
+    Physics& physics();
+    // What a web view and the native services reach: this run's console, fonts, input, resources
+    // and openURL.
+    WebViewContext webViewContext();
+    NativeLinks nativeLinks();
 
     // Minimised or hidden (a window, a browser tab): the game's clock stands still and every
     // sound pauses; shown again, both go on from where they were. The one call every platform
@@ -186,6 +207,12 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Sheets> sheets_;
+    std::unique_ptr<BitmapTextLibrary> bitmapText_;
+    std::unique_ptr<Skeletons> skeletons_;
+    std::unique_ptr<Particles> particles_;
+    std::unique_ptr<Physics> physics_;
+    int physicsHook_ = 0;
     std::unordered_map<std::type_index, std::any> services_;
     Fingers fingers_;
 
@@ -198,7 +225,7 @@ private:
     int nextHookId_ = 1;
 
     std::vector<FrameTiming>* timingSink_ = nullptr;
-    double now_ = 0;
+    Clock clock_;
     long frames_ = 0;
     bool errorListener_ = false;
     bool closeRequested_ = false;
