@@ -80,11 +80,33 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (info.name && std::string_view(info.name).starts_with("opengl")) {
             glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+            attachToFramebuffer_ = reinterpret_cast<AttachToFramebuffer>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+            if (!attachToFramebuffer_)
+                attachToFramebuffer_ = reinterpret_cast<AttachToFramebuffer>(SDL_GL_GetProcAddress("glFramebufferTexture2DEXT"));
             premultipliedBlend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+namespace {
+// The OpenGL names glFramebufferTexture2D takes to leave a framebuffer's colour attachment empty.
+constexpr unsigned kGlFramebuffer = 0x8D40, kGlColorAttachment0 = 0x8CE0, kGlTexture2D = 0x0DE1;
+}  // namespace
+
+void Renderer::destroyTarget(SDL_Texture* target) {
+    // SDL's OpenGL renderer keeps a framebuffer for every size of target ever drawn into, with the
+    // last target of that size attached; a destroyed texture's pixels stay allocated in the driver
+    // for as long as it is attached. So the target is taken off its framebuffer first.
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    if (attachToFramebuffer_ && target != current && SDL_SetRenderTarget(renderer_, target) == 0) {
+        attachToFramebuffer_(kGlFramebuffer, kGlColorAttachment0, kGlTexture2D, 0, 0);
+        SDL_SetRenderTarget(renderer_, current);
+        // A change of target resets the clip.
+        SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
+    }
+    SDL_DestroyTexture(target);
 }
 
 Renderer::~Renderer() {
@@ -98,7 +120,7 @@ void Renderer::useTarget(int pixelWidth, int pixelHeight) {
                                             std::max(1, pixelWidth), std::max(1, pixelHeight));
     if (!target) return;
     SDL_SetRenderTarget(renderer_, target);
-    if (target_) SDL_DestroyTexture(target_);
+    if (target_) destroyTarget(target_);
     target_ = target;
     setScreenSize(pixelWidth, pixelHeight);
 }
@@ -321,7 +343,7 @@ SDL_Texture* Renderer::copyTarget(int w, int h) {
     // Grown to the screen at once, so that the copies of a run need one or two sizes at most.
     const int width = std::max({w, copyTargetWidth_, letterbox_.pixelWidth});
     const int height = std::max({h, copyTargetHeight_, letterbox_.pixelHeight});
-    if (copyTarget_) SDL_DestroyTexture(copyTarget_);
+    if (copyTarget_) destroyTarget(copyTarget_);
     copyTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     copyTargetWidth_ = copyTarget_ ? width : 0;
     copyTargetHeight_ = copyTarget_ ? height : 0;

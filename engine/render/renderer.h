@@ -114,12 +114,13 @@ private:
     SDL_Texture* stillCopyOfTarget(int w, int h);
     // A target of at least w x h pixels for making copies in, kept for the next copy.
     SDL_Texture* copyTarget(int w, int h);
+    // Destroys a target texture that is not the current one, so that the driver frees its pixels.
+    void destroyTarget(SDL_Texture* target);
 
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
-    // One target for every copy: SDL keeps a framebuffer for each size of target ever drawn into,
-    // and each holds on to the last texture of its size, so a target per copy kept a screenful of
-    // pixels for every size a copy ever had.
+    // One target for every copy, grown when a copy needs more: SDL keeps a framebuffer for each
+    // size of target ever drawn into.
     SDL_Texture* copyTarget_ = nullptr;
     int copyTargetWidth_ = 0, copyTargetHeight_ = 0;
     Letterbox letterbox_;
@@ -128,6 +129,8 @@ private:
     int drawCalls_ = 0, screenCopies_ = 0;
     long frame_ = 0;
     void (*glFlush_)() = nullptr;  // when an OpenGL renderer draws
+    using AttachToFramebuffer = void (*)(unsigned target, unsigned attachment, unsigned textureTarget, unsigned texture, int level);
+    AttachToFramebuffer attachToFramebuffer_ = nullptr;
     float unsentPixels_ = 0;       // drawn this frame since the driver last had the drawing
     std::optional<SDL_BlendMode> premultipliedBlend_;  // where the renderer takes custom blending
     std::vector<SDL_Vertex> premultiplied_;

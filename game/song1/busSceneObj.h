@@ -92,6 +92,8 @@ public:
     void onStopButton(const pk::TouchEvent& event);
     bool onHomeButton(const pk::TouchEvent& event);
     bool touch(const pk::TouchEvent& event);
+    // Whether a tap on a piece of that name does anything (a balloon's at the touch's start).
+    bool answersTap(const std::string& pieceName) const;
 
     // Runs one animation; callers test its busy mark first. Count defaults to 3; time, in ms per
     // stroke, is used by the doors, the horn, the wiper and the beam.

@@ -336,6 +336,10 @@ bool BusWorld::touch(const pk::TouchEvent& event) {
     }
 }
 
+bool BusWorld::answersTap(const std::string& pieceName) const {
+    return pieceName == "balloonPop" || taps_.count(pieceName) > 0;
+}
+
 void BusWorld::routeTaps() {
     // A bus part starts its verse while the bus stands, and its own animation (if free) while a
     // verse plays; the effect, if any, comes with the animation.

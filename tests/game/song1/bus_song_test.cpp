@@ -2,6 +2,7 @@
 // bus and by the play button, the stop and home buttons, the help hint, and taps on the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/anim/transitions.h"
@@ -313,6 +314,24 @@ TEST_F(BusSong, BalloonsPopAtTouchStartAndColourTheBus) {
     EXPECT_NEAR(body->tint.g, tint.g, 0.01);
     EXPECT_NEAR(body->tint.b, tint.b, 0.01);
     app.touch(1, pk::TouchPhase::ended, at.x, at.y);
+}
+
+// A piece whose name has no action (a misspelling in the building or in the routing) would
+// take the touch and do nothing.
+TEST_F(BusSong, EveryPieceListeningForTouchesHasAnActionForItsName) {
+    app.advance(4000);  // a balloon or two is rising
+    std::vector<std::string> listening, dead;
+    std::function<void(const pk::DisplayObject&)> walk = [&](const pk::DisplayObject& o) {
+        if (o.onTouch) {
+            listening.push_back(o.name);
+            if (!world().answersTap(o.name)) dead.push_back(o.name);
+        }
+        if (const auto* g = dynamic_cast<const pk::Group*>(&o))
+            for (const auto& child : g->children()) walk(*child);
+    };
+    walk(world());
+    EXPECT_GE(listening.size(), 40u);  // props, clouds, stars, passengers and bus parts
+    EXPECT_TRUE(dead.empty()) << testing::PrintToString(dead);
 }
 
 TEST_F(BusSong, RapidTapsNeverPumpAWheelPast2Point2) {
