@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/render/renderer.h"
-#include "tests/support/scratch_runtime.h"
+#include "tests/support/headless_screen.h"
 
 namespace pk {
 
@@ -46,8 +46,8 @@ SDL_Surface* opaquePicture(int w, int h) {
 }  // namespace
 
 TEST(RenderTargets, ReplacedTargetsLeaveNoPicturesInTheDriver) {
-    testing_support::ScratchRuntime f("render-targets");
-    Renderer& renderer = f.rt->renderer();
+    testing_support::HeadlessScreen f("render-targets");
+    Renderer& renderer = f.renderer();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.sdl(), &info);
     if (!info.name || !std::string_view(info.name).starts_with("opengl")) GTEST_SKIP() << "no OpenGL renderer here";
