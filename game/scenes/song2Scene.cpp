@@ -163,6 +163,7 @@ public:
 
     void destroy() override {
         stopFrameHandler();
+        garden_.deleteParticleTypes();
         ant::unload();
         lyrics::cleanUp();
         soundClass::unload();

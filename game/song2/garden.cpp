@@ -183,6 +183,10 @@ void Garden::createEmitters(const Layers& layers, const std::shared_ptr<pk::Imag
     p.emitter("E4")->setPosition(167, 622);
 }
 
+void Garden::deleteParticleTypes() {
+    for (const EmitterSetup& e : kEmitters) particles().deleteType(e.type);
+}
+
 void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind) {
     const Globals& g = globals();
     layers_ = layers;

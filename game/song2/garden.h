@@ -31,6 +31,8 @@ class Garden {
 public:
     // Makes the four emitters and their particle types (module load).
     void createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet);
+    // Forgets the particle types, so that their pictures go with the scene.
+    void deleteParticleTypes();
     // Builds the scenery into layers 1 to 9.
     void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
     // Everything placed by the visible screen's edges, for its size now.
