@@ -171,6 +171,8 @@ public:
 
     std::shared_ptr<ParticleType> createType(const std::string& name, const ParticleType& settings);
     std::shared_ptr<ParticleType> type(const std::string& name) const;
+    // Forgets a type, and with it its pictures; emitters it is attached to keep it while they live.
+    void deleteType(const std::string& name) { types_.erase(name); }
     std::shared_ptr<Emitter> createEmitter(const std::string& name, Group* parent, const EmitterSettings& settings);
     std::shared_ptr<Emitter> emitter(const std::string& name) const;
     // Unknown names are reported on the console and change nothing.

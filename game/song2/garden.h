@@ -10,18 +10,12 @@
 #include "engine/audio/audio.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "game/song2/swinging.h"
 
 namespace game::song2 {
 
 inline constexpr int kLayers = 10;
 using Layers = std::array<std::shared_ptr<pk::Group>, kLayers>;  // layer n is layers[n - 1]
-
-// The door and the gate: open or closed, and locked while a verse keeps them for the little ant.
-struct Swinging {
-    std::shared_ptr<pk::Image> image;
-    bool open = false;
-    bool locked = false;
-};
 
 struct Bush {
     std::shared_ptr<pk::Image> image;
@@ -37,6 +31,8 @@ class Garden {
 public:
     // Makes the four emitters and their particle types (module load).
     void createEmitters(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet);
+    // Forgets the particle types, so that their pictures go with the scene.
+    void deleteParticleTypes();
     // Builds the scenery into layers 1 to 9.
     void build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& sheet, pk::SoundId wind);
     // Everything placed by the visible screen's edges, for its size now.
@@ -52,10 +48,6 @@ public:
     void frame(double nowMs);
     void treeTap();
     void pondTap();
-    void gateTap();
-    void doorTap();
-    void openDoorSilently();
-    void openGateSilently();
     void bushTouch(Bush& bush);
     void stickTouch(Stick& stick);
     void antHillTouch();
@@ -64,14 +56,12 @@ public:
     Bush bush1, bush2;
     Stick stick1, stick2, stick3;
     std::shared_ptr<pk::RectShape> treeBtn, pondBtn;
-    Swinging door, gateshut;
+    Swinging door{kDoor}, gateshut{kGate};
     pk::TweenHandle tween1;  // the cloud's drift
     float windMultiplier = 0;
     bool isWindy = false;
 
 private:
-    void swingGate(bool open, bool withSound);
-    void swingDoor(bool open, bool withSound);
     void hop(Bush& bush, double hopMs, int hopsLeft, int direction);
     void shake(Stick& stick, float rotation, int step);
     void dropRain(const std::string& frame, float alpha, bool windy, int driftMin, int driftMax);

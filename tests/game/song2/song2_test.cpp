@@ -10,6 +10,7 @@
 
 #include "engine/runtime/runtime.h"
 #include "engine/display/image.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton.h"
@@ -436,11 +437,14 @@ TEST_F(Song2, RainStaysWithinItsBounds) {
 }
 
 // The back key leaves exactly as the home button does: everything silenced and stopped, the
-// scene removed, and a later visit starts afresh.
+// scene removed with every picture its particles showed, and a later visit starts afresh.
 TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
     app.advance(8000);
     app.tap(950, 100);  // wind on channel 4
     app.advance(500);
+    std::vector<std::weak_ptr<pk::Texture>> particlePictures;
+    for (const char* name : {"drops1.png", "lightning1.png", "wind.png", "world.png"})
+        particlePictures.push_back(app.rt().textures().get(std::string("song2/images/") + name));
     app.pressBack();
     app.advance(kFrame);
     for (int c = 1; c <= pk::Audio::kChannels; ++c) EXPECT_FALSE(plays(c, "song2/")) << app.channel(c).file;
@@ -451,6 +455,7 @@ TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
     EXPECT_EQ(app.rt().scenes().scene("song2Scene"), nullptr);
     EXPECT_EQ(app.find("raindrop"), nullptr);
     EXPECT_TRUE(game::ant::ants().empty());
+    for (const auto& picture : particlePictures) EXPECT_TRUE(picture.expired());
 
     app.rt().scenes().gotoScene("song2Scene", {.effect = pk::SceneEffect::slideLeft, .time = 500});
     ASSERT_TRUE(advanceUntil([&] { return lyric() == marchingLine(1); }, 6000));
