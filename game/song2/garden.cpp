@@ -273,9 +273,9 @@ void Garden::attachTouchHandlers() {
     gateshut.image()->onTouch = onBegan([this](const pk::TouchEvent&) { gateshut.tap(); });
     treeBtn->onTouch = onBegan([this](const pk::TouchEvent&) { treeTap(); });
     pondBtn->onTouch = onBegan([this](const pk::TouchEvent&) { pondTap(); });
-    for (Bush* bush : {&bush1, &bush2}) bush->image->onTouch = onBegan([this, bush](const pk::TouchEvent&) { bushTouch(*bush); });
+    for (Bush* bush : {&bush1, &bush2}) bush->image->onTouch = onBegan([bush](const pk::TouchEvent&) { bush->touch(); });
     for (Stick* stick : {&stick1, &stick2, &stick3})
-        stick->image->onTouch = onBegan([this, stick](const pk::TouchEvent&) { stickTouch(*stick); });
+        stick->image->onTouch = onBegan([stick](const pk::TouchEvent&) { stick->touch(); });
     for (const auto& hill : {anthilltop, anthillbot}) hill->onTouch = onBegan([this](const pk::TouchEvent&) { antHillTouch(); });
 }
 
@@ -399,61 +399,6 @@ void Garden::pondTap() {
             if (auto gone = weak.lock()) gone->removeSelf();
         }});
     }});
-}
-
-void Garden::bushTouch(Bush& bush) {
-    if (bush.hopping) return;
-    const Globals& g = globals();
-    bush.hopping = true;
-    const double hopMs = random(4, 7) * 50;
-    const int hops = random(3);
-    int d = random(2) == 1 ? 1 : -1;
-    if (bush.image->x < g.leftX + 80) d = 1;
-    if (bush.image->x > g.rightX - 250) d = -1;
-    hop(bush, hopMs, hops, d);
-}
-
-namespace {
-constexpr float kHopHeight = 80, kHopSideways = 40;
-}  // namespace
-
-void Garden::hop(Bush& bush, double hopMs, int hopsLeft, int direction) {
-    if (hopsLeft == 0) {
-        bush.hopping = false;
-        return;
-    }
-    soundClass::play("boing");
-    pk::Transitions& tr = rt().transitions();
-    tr.to(bush.image, {.x = kHopSideways * static_cast<float>(direction)},
-          {.time = 2 * hopMs, .ease = pk::Ease::outInQuad, .delta = true});
-    const auto fall = [this, &bush, hopMs, hopsLeft, direction] {
-        rt().transitions().to(bush.image, {.y = kHopHeight},
-                              {.time = hopMs, .ease = pk::Ease::inQuad, .delta = true,
-                               .onComplete = [this, &bush, hopMs, hopsLeft, direction] { hop(bush, hopMs, hopsLeft - 1, direction); }});
-    };
-    tr.to(bush.image, {.y = -kHopHeight}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true, .onComplete = fall});
-}
-
-void Garden::stickTouch(Stick& stick) {
-    if (stick.shaking) return;
-    stick.shaking = true;
-    soundClass::play("sticks");
-    shake(stick, stick.image->rotation, 0);
-}
-
-void Garden::shake(Stick& stick, float rotation, int step) {
-    // Nine turns each way in turn, then back to where it lay.
-    constexpr int kSteps = 10;
-    constexpr double kStepMs = 85;
-    if (step == kSteps) {
-        stick.shaking = false;
-        return;
-    }
-    const float target = step == kSteps - 1 ? rotation : rotation + (step % 2 == 0 ? 12.0f : -12.0f);
-    rt().transitions().to(stick.image, {.rotation = target}, {.time = kStepMs, .ease = pk::Ease::inExpo,
-                                                               .onComplete = [this, &stick, rotation, step] {
-                                                                   shake(stick, rotation, step + 1);
-                                                               }});
 }
 
 void Garden::antHillTouch() {

@@ -10,22 +10,14 @@
 #include "engine/audio/audio.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "game/song2/bush.h"
+#include "game/song2/stick.h"
 #include "game/song2/swinging.h"
 
 namespace game::song2 {
 
 inline constexpr int kLayers = 10;
 using Layers = std::array<std::shared_ptr<pk::Group>, kLayers>;  // layer n is layers[n - 1]
-
-struct Bush {
-    std::shared_ptr<pk::Image> image;
-    bool hopping = false;
-};
-
-struct Stick {
-    std::shared_ptr<pk::Image> image;
-    bool shaking = false;
-};
 
 class Garden {
 public:
@@ -48,8 +40,6 @@ public:
     void frame(double nowMs);
     void treeTap();
     void pondTap();
-    void bushTouch(Bush& bush);
-    void stickTouch(Stick& stick);
     void antHillTouch();
 
     std::shared_ptr<pk::Image> bgSky, bg, cloud, flash, flash2, gateopen, tree, anthilltop, anthillbot, grass, pond;
@@ -62,8 +52,6 @@ public:
     bool isWindy = false;
 
 private:
-    void hop(Bush& bush, double hopMs, int hopsLeft, int direction);
-    void shake(Stick& stick, float rotation, int step);
     void dropRain(const std::string& frame, float alpha, bool windy, int driftMin, int driftMax);
     void swayTree(double nowMs);
 
