@@ -339,6 +339,22 @@ try {
             best.sizes ? `${(best.share * 100).toFixed(2)}% of pixels differ, at most by ${best.largest}` : "different sizes");
     }
   }
+  // The parents' area fading in, frame by frame on the virtual clock (each shot draws a frame):
+  // the page fades with it.
+  if (played) {
+    await player.play("wait 1000\ntouch 1 began 900 24\nwait 1520\ntouch 1 ended 900 24\nwait 250");
+    const fades = [];
+    for (let i = 0; i < 3; ++i) {
+      await player.play("wait 50\nshot fade.png");
+      const overlay = (await player.dumpState()).objects.find((o) => o.name === "parentsOverlay");
+      fades.push([overlay ? overlay.alpha : null, await page.evaluate(() => {
+        const frame = document.querySelector("iframe");
+        return frame && frame.style.visibility === "visible" ? Number(frame.style.opacity) : null;
+      })]);
+    }
+    check(fades.every(([a, b]) => a !== null && a < 1 && b !== null && Math.abs(a - b) < 0.01),
+          "the parents' page fades in with the parents' area", JSON.stringify(fades));
+  }
   await page.close();
 
   // A reload: the record counted on in the browser's storage.
