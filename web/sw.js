@@ -27,8 +27,8 @@ self.addEventListener("activate", (event) => {
 });
 
 // The cache first: the files of one build never change. Looked up in this build's cache by the
-// exact address (a search that ignores the query, or one over every cache, goes through all the
-// entries, and made a warm start a third slower); only the page itself comes with a query.
+// exact address: a lookup that ignored the query, over every cache, made a warm start a third
+// slower. Only the page itself comes with a query.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
