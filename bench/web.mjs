@@ -2,7 +2,10 @@
 // on 127.0.0.1: the first drawn frame and the menu ready, cold (a fresh profile) and warm (the
 // service worker's copy); what is downloaded before the first frame; the .wasm's size; and the
 // frame times of each scene's busiest moment beside the native headless run of the same script.
-// Usage: node bench/web.mjs SITE NATIVE_BINARY NATIVE_RESOURCES [RUNS]   (scripts/web --build first)
+// Usage: node bench/web.mjs SITE NATIVE_BINARY NATIVE_RESOURCES [RUNS [BEFORE_SITE]]   (scripts/web
+// --build first). With BEFORE_SITE (a copy of an earlier build's site), the start-up visits of the
+// two alternate within the run and the start-up figures come as after / before ratios too, which a
+// machine shared with other work gives more truly than figures of separate runs.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -11,6 +14,7 @@ import {kViewport, launch, openPage, Player, serve, waitForScene} from "../tests
 
 const [site, binary, resources] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const runs = Number(process.argv[5] || 3);
+const before = process.argv[6] ? path.resolve(process.argv[6]) : null;
 const kFrameMs = 1000 / 60;
 
 // The busiest moments, as bench/run measures them natively: script, first and last ms measured.
@@ -45,28 +49,32 @@ async function visit(browser, url) {
   return {page, figures};
 }
 
-async function startUp(server) {
-  const cold = [], warm = [];
-  for (let i = 0; i < runs; ++i) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pk-bench-"));
-    const browser = await launch(profile);
-    try {
-      const first = await visit(browser, server.url);
-      cold.push(first.figures);
-      await first.page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-      });
-      await first.page.close();
-      const second = await visit(browser, server.url);
-      warm.push(second.figures);
-      await second.page.close();
-    } finally {
-      await browser.close();
-      fs.rmSync(profile, {recursive: true, force: true});
-    }
+// Each server's figures, the servers taking turns run by run.
+async function startUp(servers) {
+  const figures = servers.map(() => ({cold: [], warm: []}));
+  for (let i = 0; i < runs; ++i)
+    for (const [k, server] of servers.entries()) await visitTwice(server, figures[k].cold, figures[k].warm);
+  return figures;
+}
+
+async function visitTwice(server, cold, warm) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pk-bench-"));
+  const browser = await launch(profile);
+  try {
+    const first = await visit(browser, server.url);
+    cold.push(first.figures);
+    await first.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+    });
+    await first.page.close();
+    const second = await visit(browser, server.url);
+    warm.push(second.figures);
+    await second.page.close();
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
   }
-  return {cold, warm};
 }
 
 async function browserFrames(server, scene) {
@@ -114,17 +122,22 @@ function nativeFrames(scene) {
 }
 
 const server = await serve(site);
+const beforeServer = before ? await serve(before) : null;
 try {
   const wasm = fs.statSync(path.join(site, "plinkaroo.wasm")).size;
-  const {cold, warm} = await startUp(server);
-  const row = (label, values, unit = "ms") => console.log(`| ${label} | ${values.map((v) => f1(v)).join(", ")} | ${f1(median(values))} ${unit} |`);
+  const [{cold, warm}, earlier] = await startUp(beforeServer ? [server, beforeServer] : [server]);
+  const row = (label, values, unit = "ms", was = null) => {
+    const ratio = was ? ` | ${f1(median(was))} ${unit} | ${(median(values) / median(was)).toFixed(2)}` : "";
+    console.log(`| ${label} | ${values.map((v) => f1(v)).join(", ")} | ${f1(median(values))} ${unit}${ratio} |`);
+  };
   console.log(`Browser build, headless Chromium, ${runs} runs (each run's figure, then the median)\n`);
-  console.log("| figure | runs | median |\n|---|---|---|");
-  row("cold: first drawn frame", cold.map((v) => v.first));
-  row("cold: menu ready", cold.map((v) => v.ready));
-  row("warm (service worker): first drawn frame", warm.map((v) => v.first));
-  row("warm (service worker): menu ready", warm.map((v) => v.ready));
-  row("cold: downloaded before the first frame", cold.map((v) => v.bytes / 1e6), "MB");
+  console.log(earlier ? "| figure | runs | median | before | after / before |\n|---|---|---|---|---|" : "| figure | runs | median |\n|---|---|---|");
+  const figure = (label, pick, which, unit) => row(label, which.map(pick), unit, earlier && (which === cold ? earlier.cold : earlier.warm).map(pick));
+  figure("cold: first drawn frame", (v) => v.first, cold);
+  figure("cold: menu ready", (v) => v.ready, cold);
+  figure("warm (service worker): first drawn frame", (v) => v.first, warm);
+  figure("warm (service worker): menu ready", (v) => v.ready, warm);
+  figure("cold: downloaded before the first frame", (v) => v.bytes / 1e6, cold, "MB");
   console.log(`| plinkaroo.wasm | | ${f1(wasm / 1e6)} MB |`);
   console.log(`\nFrame times of the busiest moments at ${kViewport.width}x${kViewport.height}, ms (median / p99)\n`);
   console.log("| scene | browser update | browser drawing | native update | native drawing |\n|---|---|---|---|---|");
@@ -136,4 +149,5 @@ try {
   }
 } finally {
   await server.stop();
+  if (beforeServer) await beforeServer.stop();
 }

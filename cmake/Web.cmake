@@ -12,6 +12,3 @@ target_link_libraries(pk_libraries INTERFACE openal)
 # Thrown errors are caught (the app's error listener), so exceptions are real ones.
 target_compile_options(pk_libraries INTERFACE -fwasm-exceptions)
 target_link_options(pk_libraries INTERFACE -fwasm-exceptions)
-# wasm-ld, like lld, resolves references between archives in any order: a group is just a list.
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN "" "")

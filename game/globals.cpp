@@ -2,15 +2,16 @@
 
 #include "engine/render/renderer.h"
 #include "game/config.h"
+#include "game/gameState.h"
 #include "game/libs/androidBackKeyClass.h"
 
 namespace game {
 
-Globals::Globals(pk::Runtime&) {}
+Globals::Globals() = default;
 Globals::~Globals() = default;
 
 pk::Runtime& rt() { return pk::Runtime::current(); }
-Globals& globals() { return rt().service<Globals>(); }
+Globals& globals() { return gameState().globals; }
 Shared& shared() { return globals().shared; }
 
 void computeGeometry() {

@@ -1,7 +1,8 @@
 #pragma once
 // What start-up publishes for every scene: the screen-geometry globals, the random function,
 // the platform tag, the rating options and the scene manager's shared fields. One instance per
-// running app (a runtime service), so a test's fresh app starts from fresh values.
+// running app (in the run's game state, game/gameState.h), so a test's fresh app starts from
+// fresh values.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ struct Shared {
 };
 
 struct Globals {
-    explicit Globals(pk::Runtime&);
+    Globals();
     ~Globals();
 
     float halfW = 480, halfH = 320;

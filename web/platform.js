@@ -143,8 +143,7 @@ Module.pk = (() => {
       removeRunDependency("pk-documents");
     });
     addRunDependency("pk-resources");
-    fetch("resources.json")
-      .then((response) => response.json())
+    (Module.resourceList || fetch("resources.json").then((response) => response.json()))
       .then((json) => {
         list = json;
         // The menu's folders start at once too; only the fonts are waited for.

@@ -41,6 +41,8 @@ struct Audio::Sound {
     int channels = 0;
     int64_t frames = 0;
     ALuint buffer = 0;                    // whole sounds
+    bool undecoded = false;               // whole sounds without threads: decoded when first played
+    bool broken = false;                  // found undecodable then
     std::unique_ptr<Mp3Decoder> decoder;  // streams
     int64_t position = 0;                 // streams: where the next play starts
     int playingChannel = 0;               // streams: 0 when not playing
@@ -123,6 +125,7 @@ Audio::Sound* Audio::find(SoundId id) const {
 }
 
 SoundId Audio::loadSound(const std::string& path) {
+    if constexpr (!kThreads) return loadUndecoded(path);
     DecodedSound decoded;
     std::string error;
     const bool ok = decodeWholeMp3(path, decoded, error);
@@ -130,6 +133,11 @@ SoundId Audio::loadSound(const std::string& path) {
 }
 
 std::vector<SoundId> Audio::loadSounds(const std::vector<std::string>& paths) {
+    if constexpr (!kThreads) {
+        std::vector<SoundId> ids;
+        for (const std::string& path : paths) ids.push_back(loadUndecoded(path));
+        return ids;
+    }
     std::unordered_map<std::string, Decode> ready;
     for (const std::string& path : paths)
         if (auto it = prefetched_.find(path); it != prefetched_.end()) {
@@ -208,6 +216,42 @@ SoundId Audio::addDecoded(const std::string& path, bool ok, const DecodedSound& 
     return addSound(std::move(sound));
 }
 
+// With no threads to decode on, decoding every sound of a scene as it loads held the page up for
+// sounds nobody may play (a third of the menu's build in the browser): the file is checked now,
+// so a bad one is refused as ever, and decoded when it is first played.
+SoundId Audio::loadUndecoded(const std::string& path) {
+    std::string error;
+    const auto decoder = Mp3Decoder::open(path, error);
+    if (!decoder) {
+        log("audio: cannot load " + path + ": " + error);
+        return SoundId::none;
+    }
+    auto sound = std::make_unique<Sound>();
+    sound->path = path;
+    sound->rate = decoder->rate();
+    sound->channels = decoder->channels();
+    sound->frames = decoder->lengthFrames();
+    sound->undecoded = true;
+    return addSound(std::move(sound));
+}
+
+bool Audio::decode(Sound& sound) {
+    if (!sound.undecoded) return !sound.broken;
+    sound.undecoded = false;
+    DecodedSound decoded;
+    std::string error;
+    if (!decodeWholeMp3(sound.path, decoded, error)) {
+        log("audio: cannot load " + sound.path + ": " + error);
+        sound.broken = true;
+        return false;
+    }
+    sound.frames = decoded.frames();
+    alGenBuffers(1, &sound.buffer);
+    alBufferData(sound.buffer, alFormat(decoded.channels), decoded.samples.data(),
+                 ALsizei(decoded.samples.size() * sizeof(int16_t)), decoded.rate);
+    return true;
+}
+
 SoundId Audio::loadStream(const std::string& path) {
     std::string error;
     auto decoder = Mp3Decoder::open(path, error);
@@ -253,6 +297,8 @@ int Audio::play(SoundId id, const PlayOptions& options) {
         return 0;
     }
     device_.makeCurrent();
+    if (!decode(*sound))
+        return 0;
     // One decoder means one channel: a stream already playing moves to the new one.
     if (sound->stream && sound->playingChannel)
         finish(at(sound->playingChannel), false);

@@ -143,6 +143,9 @@ private:
 
     SoundId addSound(std::unique_ptr<Sound> sound);
     SoundId addDecoded(const std::string& path, bool ok, const DecodedSound& decoded, const std::string& error);
+    SoundId loadUndecoded(const std::string& path);
+    // Decodes a sound loaded undecoded, once; false when it cannot be.
+    bool decode(Sound& sound);
     Sound* find(SoundId id) const;
     bool validChannel(int channel) const { return channel >= 1 && channel <= kChannels; }
     Channel& at(int channel) { return *channels_[size_t(channel - 1)]; }

@@ -1,5 +1,7 @@
 #include "engine/particles/designer.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
@@ -106,7 +108,10 @@ DesignerEmitter parseDesignerEmitter(TextureCache& textures, const nlohmann::jso
         std::string why;
         const auto file = resolveInside(root, name[0] == '/' ? name : joinPath(folder, name), &why);
         if (!file) out.refused = "particle texture refused: " + name + " (" + why + ")";
-        ParticleImage image = file ? ParticleImage::file(textures, *file) : ParticleImage{};
+        // `root` need not be the cache's, which roots every relative path it is given: the file
+        // found goes to it as an absolute path.
+        ParticleImage image =
+            file ? ParticleImage::file(textures, std::filesystem::absolute(*file).lexically_normal().string()) : ParticleImage{};
         if (image.texture && image.width > 0) {
             image.height /= image.width;
             image.width = 1;

@@ -91,10 +91,10 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
     stage_ = std::make_shared<Group>();
     stage_->name = "stage";
     stage_->anchorX = stage_->anchorY = 0;
+    audio_ = std::make_unique<Audio>(AudioOptions{options.headless, [this](const std::string& l) { console_.log(l); }});
     timers_ = std::make_unique<Timers>();
     transitions_ = std::make_unique<Transitions>();
     frameCallbacks_ = std::make_unique<FrameCallbacks>();
-    audio_ = std::make_unique<Audio>(AudioOptions{options.headless, [this](const std::string& l) { console_.log(l); }});
     scenes_ = std::make_unique<SceneManager>(
         SceneContext{console_, *textures_, *audio_, *renderer_, [this](const std::function<void()>& fn) { guard(fn); }});
     stage_->insert(scenes_->viewLayer());
@@ -108,9 +108,9 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options), random_(opt
 }
 
 Runtime::~Runtime() {
-    // Scenes first: their destroy handlers still reach the game's state and every module.
+    // From the bottom of the header's list up.
     scenes_.reset();
-    services_.clear();
+    gameState_.reset();
     if (physics_) removeFrameHook(physicsHook_);
     physics_.reset();
     particles_.reset();

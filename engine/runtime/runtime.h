@@ -5,13 +5,10 @@
 // current at a time; a test builds a fresh one, runs it and throws it away.
 #include <SDL.h>
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -63,6 +60,12 @@ struct RuntimeOptions {
     // Addresses go to the desktop's browser or mail program (window runs); otherwise they are
     // only written to the console.
     bool openLinks = false;
+};
+
+// What a game keeps for one run beside the engine's modules; the game declares the struct. The
+// runtime owns it and tears it down after the scenes and before the modules.
+struct RunState {
+    virtual ~RunState() = default;
 };
 
 // Phases of a frame that subsystems outside the core hook into.
@@ -145,16 +148,10 @@ public:
     int addFrameHook(FramePhase phase, std::function<void(double dtMs)> fn);
     void removeFrameHook(int id);
 
-    // Services made on first use and owned by the runtime (physics, particles, …).
-    template <class T>
-    T& service() {
-        auto it = services_.find(typeid(T));
-        if (it == services_.end()) {
-            auto made = std::make_shared<T>(*this);
-            it = services_.emplace(typeid(T), made).first;
-        }
-        return *std::any_cast<std::shared_ptr<T>&>(it->second);
-    }
+    // The game's own state for this run (its one declared struct, derived from RunState), or
+    // null until the game sets it.
+    RunState* gameState() { return gameState_.get(); }
+    void setGameState(std::unique_ptr<RunState> state) { gameState_ = std::move(state); }
 
     // Errors that escape a handler: logged as "UNHANDLED ERROR: …" and swallowed when the
     // error listener is installed (device runs); otherwise they propagate.
@@ -190,6 +187,9 @@ private:
     void rememberWindowedPlacement();
     void raiseWindow();
 
+    // What the run owns. ~Runtime tears the owned parts down from the bottom of this list up: the
+    // scenes first, so that their destroy handlers still reach everything, the renderer last; the
+    // display tree is emptied after the bitmap text.
     RuntimeOptions options_;
     Console console_;
     Random random_;
@@ -199,21 +199,21 @@ private:
     SDL_Surface* headlessSurface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Sheets> sheets_;
     std::unique_ptr<Fonts> fonts_;
     std::shared_ptr<Group> stage_;
+    std::unique_ptr<Audio> audio_;
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Transitions> transitions_;
     std::unique_ptr<FrameCallbacks> frameCallbacks_;
-    std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Input> input_;
-    std::unique_ptr<Audio> audio_;
-    std::unique_ptr<Sheets> sheets_;
     std::unique_ptr<BitmapTextLibrary> bitmapText_;
     std::unique_ptr<Skeletons> skeletons_;
-    std::unique_ptr<Particles> particles_;
-    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Particles> particles_;  // made on first use
+    std::unique_ptr<Physics> physics_;      // made on first use, stepped by physicsHook_
     int physicsHook_ = 0;
-    std::unordered_map<std::type_index, std::any> services_;
+    std::unique_ptr<RunState> gameState_;
+    std::unique_ptr<SceneManager> scenes_;
     Fingers fingers_;
 
     struct Hook {

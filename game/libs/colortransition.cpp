@@ -6,28 +6,19 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/text/bitmap_font.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 
 namespace game::colortransition {
 
+void Records::set(const pk::DisplayObject& object, const TintRecord& tint) {
+    if (byId.size() > 256) std::erase_if(byId, [](const auto& e) { return e.second.object.expired(); });
+    byId[object.id()] = Entry{object.weak_from_this(), tint};
+}
+
 namespace {
 
-// Tint records by object id; entries of removed objects are dropped as new ones come.
-struct Records {
-    explicit Records(pk::Runtime&) {}
-    struct Entry {
-        std::weak_ptr<const pk::DisplayObject> object;
-        TintRecord tint;
-    };
-    std::unordered_map<int, Entry> byId;
-
-    void set(const pk::DisplayObject& object, const TintRecord& tint) {
-        if (byId.size() > 256) std::erase_if(byId, [](const auto& e) { return e.second.object.expired(); });
-        byId[object.id()] = Entry{object.weak_from_this(), tint};
-    }
-};
-
-Records& records() { return rt().service<Records>(); }
+Records& records() { return gameState().tints; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/anim/ease.h"
 #include "engine/anim/transitions.h"
@@ -37,5 +38,17 @@ void setTint(pk::DisplayObject& object, Rgb colour);
 // The recorded colour, or nothing when the object was never tinted through this module.
 std::optional<TintRecord> record(const pk::DisplayObject& object);
 bool canTint(const pk::DisplayObject& object);
+
+// What a run keeps (in the game's state): tint records by object id; entries of removed objects
+// are dropped as new ones come.
+struct Records {
+    struct Entry {
+        std::weak_ptr<const pk::DisplayObject> object;
+        TintRecord tint;
+    };
+    std::unordered_map<int, Entry> byId;
+
+    void set(const pk::DisplayObject& object, const TintRecord& tint);
+};
 
 }  // namespace game::colortransition

@@ -2,18 +2,14 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 
 namespace game::gui {
 
 namespace {
 
-struct Made {
-    explicit Made(pk::Runtime&) {}
-    std::weak_ptr<Button> home, play, stop;
-};
-
-Made& made() { return rt().service<Made>(); }
+Made& made() { return gameState().buttons; }
 
 void playShared(pk::SoundId sound) {
     if (sound != pk::SoundId::none) rt().audio().play(sound);

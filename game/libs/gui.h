@@ -47,4 +47,9 @@ std::shared_ptr<Button> home();
 std::shared_ptr<Button> play();
 std::shared_ptr<Button> stop();
 
+// What a run keeps (in the game's state): the buttons made last, held weakly.
+struct Made {
+    std::weak_ptr<Button> home, play, stop;
+};
+
 }  // namespace game::gui

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/files.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 
 namespace game::lyrics {
@@ -43,34 +44,7 @@ constexpr double kSwellMs = 120;
 // A line may come up a little after its first word has started.
 constexpr double kLineLeadMs = 400;
 
-struct SungWord {
-    std::string text;
-    double startMs, endMs;
-};
-using WordTimes = std::vector<SungWord>;
-
-struct LineWord {
-    int first, count;  // characters of the line
-};
-
-// Module state per app run, as a freshly loaded module would have it.
-struct State {
-    explicit State(pk::Runtime&) {}
-    std::shared_ptr<pk::BitmapText> text;
-    std::vector<pk::TimerHandle> timers;
-
-    // The words of the line shown, and where the track was when it came up.
-    std::vector<LineWord> lineWords;
-    std::string lineTrack;
-    double lineStartMs = 0;
-    double lineShownMs = 0;  // on the app's clock
-    int lit = -1;
-    double litSinceMs = 0;
-    int follower = 0;  // the frame callback
-    std::map<std::string, std::shared_ptr<const WordTimes>> wordTimes;  // by track file; null: none
-};
-
-State& state() { return rt().service<State>(); }
+State& state() { return gameState().lyrics; }
 pk::BitmapTextLibrary& library() { return rt().bitmapText(); }
 
 // A line wider than the visible screen is drawn smaller, so every word stays in sight.

@@ -1,10 +1,12 @@
 #pragma once
 // The sung line along the bottom edge: one bitmap text line shared by a whole song scene. A
 // lyric table's lines show one after another in capitals; the last one leaves letter by letter.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/timers.h"
 #include "engine/text/bitmap_font.h"
 
 namespace game::lyrics {
@@ -45,5 +47,32 @@ std::string toCapitals(const std::string& text);
 // Whether a sung word (as the word times spell it) is, or is part of, a word of the line in
 // capitals: "bed" in "BED!", "wards" in "BACKWARDS,", "ay" (the letter's name) in "ABC'S".
 bool sungIn(const std::string& sung, const std::string& shown);
+
+struct SungWord {
+    std::string text;
+    double startMs, endMs;
+};
+using WordTimes = std::vector<SungWord>;
+
+struct LineWord {
+    int first, count;  // characters of the line
+};
+
+// What a run keeps (in the game's state), as a freshly loaded module would have it.
+struct State {
+    std::shared_ptr<pk::BitmapText> text;
+    std::vector<pk::TimerHandle> timers;
+
+    // The words of the line shown, and where the track was when it came up.
+    std::vector<LineWord> lineWords;
+    std::string lineTrack;
+    double lineStartMs = 0;
+    double lineShownMs = 0;  // on the app's clock
+    int lit = -1;
+    double litSinceMs = 0;
+    int follower = 0;  // the frame callback
+    std::map<std::string, std::shared_ptr<const WordTimes>> wordTimes;  // by track file; null: none
+};
+
 
 }  // namespace game::lyrics

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/audio/audio.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 #include "game/libs/soundClass.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 constexpr int kTrackChannel = 1;
 
-struct Player {
-    explicit Player(pk::Runtime&) {}
-    std::optional<std::unordered_map<std::string, pk::SoundId>> music;
-};
-
-Player& player() { return rt().service<Player>(); }
+Player& player() { return gameState().music; }
 
 void release(Player& p) {
     if (!p.music) return;

@@ -6,7 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/audio/audio.h"
 
 namespace game::musicClass {
 
@@ -22,5 +25,10 @@ void cleanUp();
 bool isLoaded();
 // The module as freshly loaded: no player (tracks still held are released).
 void unload();
+
+// What a run keeps (in the game's state): the loaded tracks by name, none until init.
+struct Player {
+    std::optional<std::unordered_map<std::string, pk::SoundId>> music;
+};
 
 }  // namespace game::musicClass

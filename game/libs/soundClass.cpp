@@ -3,19 +3,15 @@
 #include <unordered_map>
 
 #include "engine/audio/audio.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 
 namespace game::soundClass {
 
 namespace {
 
-// Module state lives with the runtime, so a test's fresh app starts with a fresh bank.
-struct Bank {
-    explicit Bank(pk::Runtime&) {}
-    std::optional<std::unordered_map<std::string, pk::SoundId>> sfx;
-};
-
-Bank& bank() { return rt().service<Bank>(); }
+// The bank lives in the run's game state, so a test's fresh app starts with a fresh bank.
+Bank& bank() { return gameState().sounds; }
 
 void release(Bank& b) {
     if (!b.sfx) return;

@@ -5,7 +5,10 @@
 // One bank per app run; a song scene's destruction calls unload so the next visit starts fresh.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/audio/audio.h"
 
 namespace game::soundClass {
 
@@ -31,5 +34,10 @@ void unload();
 
 // "pop1.mp3" -> "pop1"; only the literal endings ".mp3" and ".wav" are taken off.
 std::string nameFromFile(const std::string& file);
+
+// What a run keeps (in the game's state): the loaded effects by name, none until init.
+struct Bank {
+    std::optional<std::unordered_map<std::string, pk::SoundId>> sfx;
+};
 
 }  // namespace game::soundClass

@@ -206,11 +206,11 @@ private:
 
         if (n == 4) {
             garden_.door.locked = true;
-            garden_.openDoorSilently();
+            garden_.door.openSilently();
         }
         if (n == 8) {
             garden_.gateshut.locked = true;
-            garden_.openGateSilently();
+            garden_.gateshut.openSilently();
         }
         if (lead == 0) {
             removeTimers(stopTimers_);

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
 
@@ -9,14 +10,7 @@ namespace game::balloon {
 
 namespace {
 
-struct ModuleState {
-    explicit ModuleState(pk::Runtime&) {}
-    std::shared_ptr<pk::ImageSheet> sheet;
-    std::shared_ptr<pk::ParticleType> sparks;
-    std::shared_ptr<pk::Group> sparkGroup;
-};
-
-ModuleState& module() { return rt().service<ModuleState>(); }
+ModuleState& module() { return gameState().balloons; }
 pk::Particles& particles() { return rt().particles(); }
 
 void load() {
@@ -78,6 +72,6 @@ void Balloon::pop() {
 
 void Balloon::destroy() { removeSelf(); }
 
-void unload() { module() = ModuleState(rt()); }
+void unload() { module() = ModuleState{}; }
 
 }  // namespace game::balloon

@@ -5,6 +5,7 @@
 
 #include "engine/anim/transitions.h"
 #include "engine/display/image.h"
+#include "engine/particles/particles.h"
 
 namespace game::balloon {
 
@@ -24,5 +25,13 @@ public:
 std::shared_ptr<Balloon> create();
 // Forgets the module's sheet, spark type and emitter, as if it had never been loaded.
 void unload();
+
+// What a run keeps (in the game's state): the sheet, the spark type and the one spark emitter's
+// group, none until the first balloon.
+struct ModuleState {
+    std::shared_ptr<pk::ImageSheet> sheet;
+    std::shared_ptr<pk::ParticleType> sparks;
+    std::shared_ptr<pk::Group> sparkGroup;
+};
 
 }  // namespace game::balloon

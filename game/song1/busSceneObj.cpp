@@ -6,6 +6,7 @@
 
 #include "engine/runtime/runtime.h"
 #include "engine/particles/particles.h"
+#include "game/gameState.h"
 #include "game/globals.h"
 #include "game/libs/colortransition.h"
 #include "game/libs/lyrics.h"
@@ -50,14 +51,9 @@ constexpr Framing kFirstFraming{10, 300, 0.6f};
 constexpr Framing kPlayingFraming{20, 700, 0.9f};
 constexpr Framing kStoppedFraming{60, 820, 1.1f};
 
-struct ModuleState {
-    explicit ModuleState(pk::Runtime&) {}
-    bool loaded = false;
-    std::vector<pk::TimerHandle> timers;
-    std::shared_ptr<pk::ImageSheet> world, bus;
-};
+using busSceneObj::ModuleState;
 
-ModuleState& module() { return rt().service<ModuleState>(); }
+ModuleState& module() { return gameState().bus; }
 
 void makeParticleTypes() {
     pk::Particles& p = song1::particles();
@@ -127,7 +123,7 @@ std::shared_ptr<BusWorld> create() {
 void unload() {
     ModuleState& m = module();
     removeTimers(m.timers);
-    m = ModuleState(rt());
+    m = ModuleState{};
 }
 
 }  // namespace busSceneObj

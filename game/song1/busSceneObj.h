@@ -180,6 +180,13 @@ private:
 
 namespace busSceneObj {
 
+// What a run keeps (in the game's state) while the module is loaded: its timers and sheets.
+struct ModuleState {
+    bool loaded = false;
+    std::vector<pk::TimerHandle> timers;
+    std::shared_ptr<pk::ImageSheet> world, bus;
+};
+
 // What the module holds from its first loading: effect bank, track player, lyrics, sheets,
 // particle library with its emitters' types. Loading again while loaded changes nothing.
 void load();

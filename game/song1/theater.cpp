@@ -47,15 +47,15 @@ void Theater::blink() {
 void Theater::tapStar(const pk::DisplayObject& target) {
     for (Star& star : stars_) {
         if (star.image.get() != &target) continue;
-        if (pk::Transitions::running(star.trans)) return;
+        if (pk::Transitions::running(star.starTrans)) return;
         playEffect("boing");
         const float angle = static_cast<float>(random(1, 360));  // used as radians, as it always was
         const pk::Point home = star.place;
         pk::TweenProps out;
         out.x = home.x + 100 * std::cos(angle);
         out.y = home.y + 100 * std::sin(angle);
-        star.trans = to(star.image, out, then(timed(300, pk::Ease::outExpo), [&star] {
-                            star.trans = to(star.image, moved(star.place), timed(300, pk::Ease::outExpo));
+        star.starTrans = to(star.image, out, then(timed(300, pk::Ease::outExpo), [&star] {
+                            star.starTrans = to(star.image, moved(star.place), timed(300, pk::Ease::outExpo));
                         }));
         return;
     }

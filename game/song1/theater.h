@@ -23,7 +23,7 @@ private:
     struct Star {
         std::shared_ptr<pk::Image> image;
         pk::Point place;
-        pk::TweenHandle trans;
+        pk::TweenHandle starTrans;  // on the move
     };
 
     Marks& marks_;

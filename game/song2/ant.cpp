@@ -194,7 +194,7 @@ void Ant::moveToDoor() {
 void Ant::closeDoor() {
     canTouch = false;
     garden().door.locked = false;
-    garden().doorTap();
+    garden().door.tap();
     changeAnimation("closedoor", false, 0.25f);
     after(1500, [](Ant& a) { a.moveToAntHill(7000); });
 }
@@ -211,7 +211,7 @@ void Ant::moveToGate() {
 void Ant::closeGate() {
     canTouch = false;
     garden().gateshut.locked = false;
-    garden().gateTap();
+    garden().gateshut.tap();
     changeAnimation("closedoor", false, 0.25f);
     after(1500, [](Ant& a) { a.moveToAntHill(4000); });
 }

@@ -15,22 +15,10 @@ namespace game::song2 {
 
 namespace {
 
-constexpr double kDoorSwingMs = 400, kGateSwingMs = 500;
-// A new thunder cuts the old one, and the door and the gate share one channel the same way.
-constexpr int kThunderChannel = 2, kDoorChannel = 3, kWindChannel = 4;
-
-// Corner offsets (x1, y1 … x4, y4) of the open door and gate; shut is all zero.
-constexpr std::array<float, 8> kDoorOpen{0, 0, 0, 0, -22, 12, -22, 12};
-constexpr std::array<float, 8> kGateOpen{-4, 0, 0, 0, -22, 17, -22, 15};
-constexpr std::array<float, 8> kShut{};
+// A new thunder cuts the old one.
+constexpr int kThunderChannel = 2, kWindChannel = 4;
 
 pk::Particles& particles() { return rt().particles(); }
-
-pk::TweenProps cornersTo(const std::array<float, 8>& corners) {
-    pk::TweenProps props;
-    for (size_t i = 0; i < corners.size(); ++i) props.corners[i] = corners[i];
-    return props;
-}
 
 std::shared_ptr<pk::Image> sprite(pk::Group& layer, const std::shared_ptr<pk::ImageSheet>& sheet,
                                   const std::string& frame, float x, float y, float scale, const std::string& name) {
@@ -232,10 +220,10 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     bg->name = "bg";
     pondBtn = hitArea(scenery, 37, 644, 350, 120, 8, "pondBtn");
     gateopen = sprite(scenery, sheet, "gate-open", 655, 270.5f, 1.12f, "gateopen");
-    gateshut = {sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), false, false};
-    gateshut.image->hitTestable = true;
-    door = {sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), true, false};
-    door.image->corners = kDoorOpen;
+    gateshut.set(sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), false, gateopen);
+    gateshut.image()->hitTestable = true;
+    door.set(sprite(scenery, sheet, "door", 258, 284.5f, 1.12f, "door"), true);
+    door.image()->corners = kDoor.openCorners;
     bush1.image = sprite(scenery, sheet, "bush", 116, 352.5f, 1.1f, "bush1");
     bush2.image = sprite(scenery, sheet, "bush", 402, 345.5f, 1.1f, "bush2");
     tree = sprite(scenery, sheet, "tree", bg->x + 1385 / 2.0f, bg->y - 720 / 2.0f, 1.25f, "tree");
@@ -281,19 +269,19 @@ void Garden::layout() {
 
 void Garden::attachTouchHandlers() {
     cloud->onTouch = onBegan([this](const pk::TouchEvent& e) { cloudTap(e.x, e.y); });
-    door.image->onTouch = onBegan([this](const pk::TouchEvent&) { doorTap(); });
-    gateshut.image->onTouch = onBegan([this](const pk::TouchEvent&) { gateTap(); });
+    door.image()->onTouch = onBegan([this](const pk::TouchEvent&) { door.tap(); });
+    gateshut.image()->onTouch = onBegan([this](const pk::TouchEvent&) { gateshut.tap(); });
     treeBtn->onTouch = onBegan([this](const pk::TouchEvent&) { treeTap(); });
     pondBtn->onTouch = onBegan([this](const pk::TouchEvent&) { pondTap(); });
-    for (Bush* bush : {&bush1, &bush2}) bush->image->onTouch = onBegan([this, bush](const pk::TouchEvent&) { bushTouch(*bush); });
+    for (Bush* bush : {&bush1, &bush2}) bush->image->onTouch = onBegan([bush](const pk::TouchEvent&) { bush->touch(); });
     for (Stick* stick : {&stick1, &stick2, &stick3})
-        stick->image->onTouch = onBegan([this, stick](const pk::TouchEvent&) { stickTouch(*stick); });
+        stick->image->onTouch = onBegan([stick](const pk::TouchEvent&) { stick->touch(); });
     for (const auto& hill : {anthilltop, anthillbot}) hill->onTouch = onBegan([this](const pk::TouchEvent&) { antHillTouch(); });
 }
 
 void Garden::detachTouchHandlers() {
     const std::initializer_list<pk::DisplayObject*> tappable{
-        cloud.get(),       door.image.get(),  gateshut.image.get(), treeBtn.get(),      pondBtn.get(), bush1.image.get(),
+        cloud.get(),       door.image().get(),  gateshut.image().get(), treeBtn.get(),      pondBtn.get(), bush1.image.get(),
         bush2.image.get(), stick1.image.get(), stick2.image.get(),  stick3.image.get(), anthilltop.get(), anthillbot.get()};
     for (pk::DisplayObject* object : tappable) object->onTouch = nullptr;
 }
@@ -411,119 +399,6 @@ void Garden::pondTap() {
             if (auto gone = weak.lock()) gone->removeSelf();
         }});
     }});
-}
-
-void Garden::swingGate(bool open, bool withSound) {
-    pk::Transitions& tr = rt().transitions();
-    tr.cancelTarget(gateopen.get());
-    tr.cancelTarget(gateshut.image.get());
-    const pk::TweenProps corners = cornersTo(open ? kGateOpen : kShut);
-    tr.to(gateopen, corners, {.time = kGateSwingMs});
-    pk::TweenProps shut = corners;
-    shut.alpha = open ? 0.0f : 1.0f;
-    tr.to(gateshut.image, shut, {.time = kGateSwingMs});
-    if (withSound) soundClass::play(open ? "gateopen" : "gateclose", {.channel = kDoorChannel});
-}
-
-void Garden::swingDoor(bool open, bool withSound) {
-    pk::Transitions& tr = rt().transitions();
-    tr.cancelTarget(door.image.get());
-    tr.to(door.image, cornersTo(open ? kDoorOpen : kShut), {.time = kDoorSwingMs});
-    if (withSound) soundClass::play(open ? "dooropen" : "doorclose", {.channel = kDoorChannel});
-}
-
-void Garden::gateTap() {
-    if (gateshut.locked) return;
-    if (!gateshut.open) {
-        gateshut.open = true;
-        // The opening squeak belongs to a gate that was fully shut, not one caught mid-swing.
-        swingGate(true, gateshut.image->corners[4] == 0);
-    } else {
-        gateshut.open = false;
-        swingGate(false, true);
-    }
-}
-
-void Garden::doorTap() {
-    if (door.locked) return;
-    if (!door.open) {
-        door.open = true;
-        swingDoor(true, door.image->corners[4] == 0);
-    } else {
-        door.open = false;
-        swingDoor(false, true);
-    }
-}
-
-void Garden::openDoorSilently() {
-    rt().transitions().cancelTarget(door.image.get());
-    if (door.open) return;
-    door.open = true;
-    swingDoor(true, false);
-}
-
-void Garden::openGateSilently() {
-    pk::Transitions& tr = rt().transitions();
-    tr.cancelTarget(gateopen.get());
-    tr.cancelTarget(gateshut.image.get());
-    if (gateshut.open) return;
-    gateshut.open = true;
-    swingGate(true, false);
-}
-
-void Garden::bushTouch(Bush& bush) {
-    if (bush.hopping) return;
-    const Globals& g = globals();
-    bush.hopping = true;
-    const double hopMs = random(4, 7) * 50;
-    const int hops = random(3);
-    int d = random(2) == 1 ? 1 : -1;
-    if (bush.image->x < g.leftX + 80) d = 1;
-    if (bush.image->x > g.rightX - 250) d = -1;
-    hop(bush, hopMs, hops, d);
-}
-
-namespace {
-constexpr float kHopHeight = 80, kHopSideways = 40;
-}  // namespace
-
-void Garden::hop(Bush& bush, double hopMs, int hopsLeft, int direction) {
-    if (hopsLeft == 0) {
-        bush.hopping = false;
-        return;
-    }
-    soundClass::play("boing");
-    pk::Transitions& tr = rt().transitions();
-    tr.to(bush.image, {.x = kHopSideways * static_cast<float>(direction)},
-          {.time = 2 * hopMs, .ease = pk::Ease::outInQuad, .delta = true});
-    const auto fall = [this, &bush, hopMs, hopsLeft, direction] {
-        rt().transitions().to(bush.image, {.y = kHopHeight},
-                              {.time = hopMs, .ease = pk::Ease::inQuad, .delta = true,
-                               .onComplete = [this, &bush, hopMs, hopsLeft, direction] { hop(bush, hopMs, hopsLeft - 1, direction); }});
-    };
-    tr.to(bush.image, {.y = -kHopHeight}, {.time = hopMs, .ease = pk::Ease::outQuad, .delta = true, .onComplete = fall});
-}
-
-void Garden::stickTouch(Stick& stick) {
-    if (stick.shaking) return;
-    stick.shaking = true;
-    soundClass::play("sticks");
-    shake(stick, stick.image->rotation, 0);
-}
-
-void Garden::shake(Stick& stick, float rotation, int step) {
-    // Nine turns each way in turn, then back to where it lay.
-    constexpr int kSteps = 10;
-    constexpr double kStepMs = 85;
-    if (step == kSteps) {
-        stick.shaking = false;
-        return;
-    }
-    const float target = step == kSteps - 1 ? rotation : rotation + (step % 2 == 0 ? 12.0f : -12.0f);
-    rt().transitions().to(stick.image, {.rotation = target}, {.time = kStepMs, .ease = pk::Ease::inExpo,
-                                                               .onComplete = [this, &stick, rotation, step] {
-                                                                   shake(stick, rotation, step + 1);
-                                                               }});
 }
 
 void Garden::antHillTouch() {

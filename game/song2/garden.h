@@ -10,28 +10,14 @@
 #include "engine/audio/audio.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "game/song2/bush.h"
+#include "game/song2/stick.h"
+#include "game/song2/swinging.h"
 
 namespace game::song2 {
 
 inline constexpr int kLayers = 10;
 using Layers = std::array<std::shared_ptr<pk::Group>, kLayers>;  // layer n is layers[n - 1]
-
-// The door and the gate: open or closed, and locked while a verse keeps them for the little ant.
-struct Swinging {
-    std::shared_ptr<pk::Image> image;
-    bool open = false;
-    bool locked = false;
-};
-
-struct Bush {
-    std::shared_ptr<pk::Image> image;
-    bool hopping = false;
-};
-
-struct Stick {
-    std::shared_ptr<pk::Image> image;
-    bool shaking = false;
-};
 
 class Garden {
 public:
@@ -54,28 +40,18 @@ public:
     void frame(double nowMs);
     void treeTap();
     void pondTap();
-    void gateTap();
-    void doorTap();
-    void openDoorSilently();
-    void openGateSilently();
-    void bushTouch(Bush& bush);
-    void stickTouch(Stick& stick);
     void antHillTouch();
 
     std::shared_ptr<pk::Image> bgSky, bg, cloud, flash, flash2, gateopen, tree, anthilltop, anthillbot, grass, pond;
     Bush bush1, bush2;
     Stick stick1, stick2, stick3;
     std::shared_ptr<pk::RectShape> treeBtn, pondBtn;
-    Swinging door, gateshut;
+    Swinging door{kDoor}, gateshut{kGate};
     pk::TweenHandle tween1;  // the cloud's drift
     float windMultiplier = 0;
     bool isWindy = false;
 
 private:
-    void swingGate(bool open, bool withSound);
-    void swingDoor(bool open, bool withSound);
-    void hop(Bush& bush, double hopMs, int hopsLeft, int direction);
-    void shake(Stick& stick, float rotation, int step);
     void dropRain(const std::string& frame, float alpha, bool windy, int driftMin, int driftMax);
     void swayTree(double nowMs);
 

@@ -59,6 +59,10 @@ function compareDumps(web, nativeRuns) {
   if (web.overlay !== native.overlay) problems.push(`overlay ${web.overlay} / ${native.overlay}`);
   if (web.objects.length !== native.objects.length)
     problems.push(`${web.objects.length} / ${native.objects.length} objects`);
+  // The same sounds playing on the same channels (a frame either side).
+  const playing = (run) => run.channels.filter((c) => c.playing)
+    .map((c) => `${c.channel}:${c.file.slice(c.file.lastIndexOf("/resources/") + 11)}`).sort().join(" ");
+  if (!nativeRuns.some((run) => playing(run) === playing(web))) problems.push(`playing ${playing(web)} / ${playing(native)}`);
   const count = Math.min(web.objects.length, native.objects.length);
   for (let i = 0; i < count && problems.length < 8; ++i) {
     const a = web.objects[i], b = native.objects[i];

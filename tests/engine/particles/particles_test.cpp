@@ -215,6 +215,13 @@ TEST(Particles, DesignerTextureNamesStayInsideTheResources) {
         EXPECT_EQ(d.type.images.size(), *c.refusal ? 0u : 1u);
         EXPECT_EQ(d.refused, *c.refusal ? "particle texture refused: " + c.name + " (" + c.refusal + ")" : "");
     }
+    // A resources folder named relative to the working directory finds the same picture.
+    const std::string relativeRoot = std::filesystem::relative(f.resourceRoot()).string();
+    const DesignerEmitter taken =
+        parseDesignerEmitter(f.textures(), {{"textureFileName", "../images/star.png"}}, relativeRoot, "song/particles");
+    ASSERT_EQ(taken.type.images.size(), 1u);
+    EXPECT_NE(taken.type.images[0].texture, nullptr);
+    EXPECT_FALSE(f.console().contains("image not loaded"));
     // The refusal is written once, when the emitter is made.
     newDesignerEmitter(f.particles(), {{"textureFileName", "../../../outside.png"}}, f.resourceRoot(), "song/particles");
     EXPECT_TRUE(f.console().contains("particle texture refused: ../../../outside.png (outside the resources)"));

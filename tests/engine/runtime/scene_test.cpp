@@ -1,35 +1,19 @@
-// Scene events in order, effects over time, overlays and removal from a scene's own handler, in
-// a runtime (the effects step with its frames, an overlay keeps its touches from the scene below).
+// Scenes in a runtime: effects step with its frames, and a modal overlay keeps its touches from
+// the scene below until it starts to leave.
 #include <gtest/gtest.h>
 
 #include "engine/runtime/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/engine/scene/logging_scene.h"
 
 namespace pk {
 
+using scene_test::gLog;
+using scene_test::LoggingScene;
+
 namespace {
-
-std::vector<std::string> gLog;
-
-class LoggingScene : public Scene {
-public:
-    // With a manager, the scene removes itself from it once hidden.
-    explicit LoggingScene(std::string tag, SceneManager* removeWhenHidden = nullptr)
-        : tag_(std::move(tag)), removeWhenHidden_(removeWhenHidden) {}
-    void create(const nlohmann::json& p) override { gLog.push_back(tag_ + ":create" + (p.is_null() ? "" : p.dump())); }
-    void show(ScenePhase phase, const nlohmann::json&) override { gLog.push_back(tag_ + (phase == ScenePhase::will ? ":show-will" : ":show-did")); }
-    void hide(ScenePhase phase) override {
-        gLog.push_back(tag_ + (phase == ScenePhase::will ? ":hide-will" : ":hide-did"));
-        if (phase == ScenePhase::did && removeWhenHidden_) removeWhenHidden_->removeScene(tag_);
-    }
-    void destroy() override { gLog.push_back(tag_ + ":destroy"); }
-
-private:
-    std::string tag_;
-    SceneManager* removeWhenHidden_;
-};
 
 RuntimeOptions options() {
     RuntimeOptions o;
@@ -38,32 +22,6 @@ RuntimeOptions options() {
 }
 
 }  // namespace
-
-TEST(Scenes, EventsComeInOrderAndASceneMayRemoveItself) {
-    Runtime rt(options());
-    gLog.clear();
-    rt.scenes().registerScene("a", [&rt] { return std::make_unique<LoggingScene>("a", &rt.scenes()); });
-    rt.scenes().registerScene("b", [] { return std::make_unique<LoggingScene>("b"); });
-    rt.scenes().gotoScene("a");
-    rt.scenes().gotoScene("b", {.effect = SceneEffect::slideLeft, .time = 500, .params = {{"k", 1}}});
-    EXPECT_EQ(gLog, (std::vector<std::string>{"a:create", "a:show-will", "a:show-did", "b:create{\"k\":1}",
-                                              "b:show-will", "a:hide-will"}));
-    gLog.clear();
-    rt.advance(250);
-    EXPECT_TRUE(gLog.empty());
-    const float midway = rt.scenes().scene("b")->view().x;
-    EXPECT_GT(midway, 0);
-    EXPECT_LT(midway, 960);
-    rt.advance(300);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"a:hide-did", "a:destroy", "b:show-did"}));
-    EXPECT_EQ(rt.scenes().scene("a"), nullptr);
-    EXPECT_EQ(rt.scenes().currentName(), "b");
-    EXPECT_FLOAT_EQ(rt.scenes().scene("b")->view().x, 0);
-    rt.advance(20);  // the removed scene is deleted outside its handler
-    rt.scenes().gotoScene("nowhere");
-    EXPECT_TRUE(rt.console().contains("no scene named nowhere"));
-    EXPECT_EQ(rt.scenes().currentName(), "b");
-}
 
 TEST(Scenes, FadeAndModalOverlay) {
     Runtime rt(options());
