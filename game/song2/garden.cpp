@@ -17,6 +17,8 @@ namespace {
 
 // A new thunder cuts the old one.
 constexpr int kThunderChannel = 2, kWindChannel = 4;
+// The garden picture's size in content units.
+constexpr float kGardenWidth = 1385, kGardenHeight = 720;
 
 pk::Particles& particles() { return rt().particles(); }
 
@@ -215,9 +217,17 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     flash = fullScreenFlash(clouds, "flash");
     flash->toBack();
 
-    bg = pk::newImageRect(rt().textures(), &scenery, "song2/images/bg.png", 1385, 720);
+    bg = pk::newImageRect(rt().textures(), &scenery, "song2/images/bg.png", kGardenWidth, kGardenHeight);
     bg->setPosition(g.halfW, g.halfH);
     bg->name = "bg";
+    const auto mirrored = [&](const std::string& name) {
+        auto image = pk::newImageRect(rt().textures(), &scenery, "song2/images/bg.png", kGardenWidth, kGardenHeight);
+        image->xScale = -1;
+        image->name = name;
+        return image;
+    };
+    bgLeft = mirrored("bgLeft");
+    bgRight = mirrored("bgRight");
     pondBtn = hitArea(scenery, 37, 644, 350, 120, 8, "pondBtn");
     gateopen = sprite(scenery, sheet, "gate-open", 655, 270.5f, 1.12f, "gateopen");
     gateshut.set(sprite(scenery, sheet, "gate-shut", 655, 270.5f, 1.12f, "gateshut"), false, gateopen);
@@ -226,7 +236,7 @@ void Garden::build(const Layers& layers, const std::shared_ptr<pk::ImageSheet>& 
     door.image()->corners = kDoor.openCorners;
     bush1.image = sprite(scenery, sheet, "bush", 116, 352.5f, 1.1f, "bush1");
     bush2.image = sprite(scenery, sheet, "bush", 402, 345.5f, 1.1f, "bush2");
-    tree = sprite(scenery, sheet, "tree", bg->x + 1385 / 2.0f, bg->y - 720 / 2.0f, 1.25f, "tree");
+    tree = sprite(scenery, sheet, "tree", bg->x + kGardenWidth / 2, bg->y - kGardenHeight / 2, 1.25f, "tree");
     tree->anchorX = 1, tree->anchorY = 0;
     treeBtn = hitArea(scenery, 950, 100, 400, 200, 0, "treeBtn");
     stick1.image = sprite(scenery, sheet, "stick1", 552, 463, 1.1f, "stick1");
@@ -253,6 +263,10 @@ void Garden::layout() {
         image->setSize(g.physicalWidth, g.physicalHeight);
         image->setPosition(g.leftX, g.topY);
     }
+    const bool wider = g.physicalWidth > kGardenWidth;
+    bgLeft->visible = bgRight->visible = wider;
+    bgLeft->setPosition(g.halfW - kGardenWidth, g.halfH);
+    bgRight->setPosition(g.halfW + kGardenWidth, g.halfH);
     // Very wide screens bring the anthill in by half the excess.
     const float inset = g.physicalWidth > 1137 ? (g.physicalWidth - 1137) / 2 : 0;
     anthilltop->setPosition(g.rightX - 95.5f - inset, g.bottomY - 70.5f);

@@ -46,6 +46,9 @@ public:
     Bush bush1, bush2;
     Stick stick1, stick2, stick3;
     std::shared_ptr<pk::RectShape> treeBtn, pondBtn;
+    // The garden picture mirrored at its left and right edges, shown only on screens wider than
+    // it (20:9 phones and wider), so that its ground runs on to the screen's edges.
+    std::shared_ptr<pk::Image> bgLeft, bgRight;
     Swinging door{kDoor}, gateshut{kGate};
     pk::TweenHandle tween1;  // the cloud's drift
     float windMultiplier = 0;

@@ -465,16 +465,36 @@ TEST_F(Song2, BackKeyLeavesCleanlyAndTheNextVisitStartsAfresh) {
 }
 
 // On a screen wider than 1137 units the anthill comes in by half the excess.
-TEST(Song2Screen, AnthillMovesInOnVeryWideScreens) {
-    TestApp app({.width = 2400, .height = 1000});
-    app.bootToMenu();
-    app.rt().scenes().gotoScene("song2Scene");
-    app.advance(100);
-    const game::Globals& g = game::globals();
-    ASSERT_GT(g.physicalWidth, 1137);
-    const auto hill = app.find("anthillbot");
-    ASSERT_NE(hill, nullptr);
-    EXPECT_FLOAT_EQ(hill->x, g.rightX - 99 - (g.physicalWidth - 1137) / 2);
+// Screens wider than the garden picture (20:9 phones and wider): the anthill moves in, and the
+// ground runs on to the screen's edges instead of stopping in black strips.
+TEST(Song2Screen, VeryWideScreensKeepTheAnthillInAndTheGroundToTheEdges) {
+    for (const auto& [width, height] : {std::pair{2400, 1080}, std::pair{2400, 1000}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TestApp app({.width = width, .height = height});
+        app.bootToMenu();
+        app.rt().scenes().gotoScene("song2Scene");
+        app.advance(100);
+        const game::Globals& g = game::globals();
+        ASSERT_GT(g.physicalWidth, 1385);
+        const auto hill = app.find("anthillbot");
+        ASSERT_NE(hill, nullptr);
+        EXPECT_FLOAT_EQ(hill->x, g.rightX - 99 - (g.physicalWidth - 1137) / 2);
+
+        pk::Renderer& renderer = app.rt().renderer();
+        renderer.beginFrame();
+        app.rt().stage().render(pk::DrawContext{renderer, renderer.contentToPixels(), 1});
+        SDL_Surface* read = renderer.readFrame();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(read);
+        int black = 0;
+        for (int y = rgba->h / 2; y < rgba->h; ++y)
+            for (int x : {0, 1, 2, rgba->w - 3, rgba->w - 2, rgba->w - 1}) {
+                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                if (p[0] + p[1] + p[2] < 60) ++black;
+            }
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(black, 0) << "pixels of the screen's lower edges left black";
+    }
 }
 
 }  // namespace
