@@ -3,7 +3,8 @@
 real window manager (openbox), as a parent meets it on a desktop:
 
 - minimised, the game's clock and its sound stand still (the audio device's own output, written
-  by OpenAL Soft's wave-file device, is silent while hidden and sounds again afterwards);
+  by OpenAL Soft's wave-file device, is silent while hidden and sounds again afterwards); with
+  another window in front, and the focus on it, the sound goes on;
 - a resize and F11 in the menu and in every song fill the screen: no black bars, the buttons in
   the screen's corners (screenshots grabbed from the X server);
 - a burst of Escape presses in a song goes no further than the menu; Escape held on the menu
@@ -195,6 +196,22 @@ def content_to_screen(x, y, w, h):
     return (x + (w / scale - CONTENT_W) / 2) * scale, (y + (h / scale - CONTENT_H) / 2) * scale
 
 
+def wav_window(path, size, window_s=0.1):
+    """Which window of wav_levels the device had reached when its file was `size` bytes long."""
+    with open(path, "rb") as f:
+        d = f.read(4096)
+    i = 12
+    while i + 8 <= len(d):
+        cid, length = d[i:i + 4], struct.unpack("<I", d[i + 4:i + 8])[0]
+        if cid == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", d[i + 8:i + 24])
+        if cid == b"data":
+            frame = fmt[1] * fmt[5] // 8
+            return max(0, size - (i + 8)) // frame // int(fmt[2] * window_s)
+        i += 8 + length
+    return 0
+
+
 def wav_levels(path, window_s=0.1):
     """RMS per window of the mixed output (OpenAL Soft writes 32-bit float, or 16-bit PCM)."""
     with open(path, "rb") as f:
@@ -288,6 +305,21 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
     """Minimised, the clock and the device's output stand still; Escape held on the menu quits;
     the next starts come back as the window was left."""
     time.sleep(2.0)  # the menu, its music fading in
+    # Another window in front, with the focus: a parent looking at something else while the child
+    # watches. Nothing pauses.
+    other = subprocess.Popen(["ffplay", "-loglevel", "quiet", "-an", "-f", "lavfi", "-i", "color=c=gray:s=320x240",
+                              "-window_title", "another window"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 8
+    while time.time() < deadline and run("xdotool", "getwindowfocus", check_rc=False).strip() in ("", game.wid):
+        time.sleep(0.1)
+    focus_lost = run("xdotool", "getwindowfocus", check_rc=False).strip() not in ("", game.wid)
+    away_from = os.path.getsize(wav)
+    time.sleep(1.5)
+    away_to = os.path.getsize(wav)
+    other.terminate()
+    other.wait(timeout=5)
+    xdo("windowactivate", "--sync", game.wid)
+    check(focus_lost, "another window took the focus")
     minimised_at = time.time()
     xdo("windowminimize", "--sync", game.wid)
     time.sleep(1.5)
@@ -323,6 +355,9 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
     after = levels[start + longest:start + longest + 5] if start is not None else []
     check(bool(before) and min(before) > 1e-3 and bool(after) and min(after) > 1e-3,
           "the music sounded before and went on after")
+    away = levels[wav_window(wav, away_from):wav_window(wav, away_to)]
+    check(len(away) >= 10 and min(away) > 1e-3,
+          f"the music went on while another window had the focus ({len(away) * 0.1:.1f} s, quietest {min(away, default=0):.4f})")
 
     with open(os.path.join(documents, "window.json")) as f:
         first = json.load(f)
