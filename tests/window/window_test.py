@@ -349,12 +349,20 @@ def pause_quit_and_memory(game, binary, env, out, docs, documents, wav):
 
     # The device's own output: silent while hidden, the music before and after.
     levels = wav_levels(wav)
-    longest, start = longest_quiet(levels)
+    # The device writes silence from its opening until the menu's music starts, which on a busy
+    # machine may last longer than the time hidden: the silence looked for comes after that.
+    music_from = next((i for i, level in enumerate(levels) if level > 1e-3), len(levels))
+    longest, start = longest_quiet(levels[music_from:])
+    start = None if start is None else start + music_from
+    shutil.copy(wav, os.path.join(out, "device-run1.wav"))  # later starts write the device's file anew
     check(longest * 0.1 >= hidden_s - 0.6, f"the sound paused while hidden ({longest * 0.1:.1f} s silent of {hidden_s:.1f} s hidden)")
-    before = levels[max(0, start - 5):start] if start else []
-    after = levels[start + longest:start + longest + 5] if start is not None else []
-    check(bool(before) and min(before) > 1e-3 and bool(after) and min(after) > 1e-3,
-          "the music sounded before and went on after")
+    # The window on each side of the silence holds its edge, part music and part silence (as
+    # little as a few samples of music), so half a second is taken beyond it.
+    before = levels[max(music_from, start - 6):start - 1] if start is not None else []
+    after = levels[start + longest + 1:start + longest + 6] if start is not None else []
+    check(len(before) == 5 and min(before) > 1e-3 and len(after) == 5 and min(after) > 1e-3,
+          "the music sounded before and went on after (quietest %.4f before, %.4f after)"
+          % (min(before, default=0), min(after, default=0)))
     away = levels[wav_window(wav, away_from):wav_window(wav, away_to)]
     check(len(away) >= 10 and min(away) > 1e-3,
           f"the music went on while another window had the focus ({len(away) * 0.1:.1f} s, quietest {min(away, default=0):.4f})")
