@@ -122,7 +122,7 @@ void App::startUp() {
     // 9. Developer screenshot keys, simulator only.
     if (!r.facts().device) {
         r.input().addKeyListener([this](const pk::KeyEvent& e) {
-            if (!e.down) return false;
+            if (!e.down || e.repeat) return false;
             if (e.name == "s") {
                 captureScreen(true);
                 return false;

@@ -43,8 +43,8 @@ bool collect(const Group& group, Point p, std::vector<std::shared_ptr<DisplayObj
 
 void Input::queueTouch(int id, TouchPhase phase, float x, float y) { queue_.push_back({Kind::touch, id, phase, x, y, {}}); }
 
-void Input::queueKey(const std::string& name, bool down) {
-    queue_.push_back({Kind::key, 0, TouchPhase::began, 0, 0, {name, down}});
+void Input::queueKey(const std::string& name, bool down, bool repeat) {
+    queue_.push_back({Kind::key, 0, TouchPhase::began, 0, 0, {name, down, down && repeat}});
 }
 
 void Input::queueWheel(float x, float y, float lines) { queue_.push_back({Kind::wheel, 0, TouchPhase::began, x, y, {}, lines}); }

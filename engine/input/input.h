@@ -22,6 +22,9 @@ struct WheelEvent {
 struct KeyEvent {
     std::string name;  // "back" (a phone's), "escape", "backspace", "s", "j", …
     bool down = true;
+    // A key held down is pressed again and again by the system's key repeat: each of those
+    // presses after the first is a repeat. Scrolling takes them; what acts once per press does not.
+    bool repeat = false;
 };
 
 class Input {
@@ -29,7 +32,7 @@ public:
     explicit Input(Group& stage) : stage_(stage) {}
 
     void queueTouch(int id, TouchPhase phase, float x, float y);
-    void queueKey(const std::string& name, bool down);
+    void queueKey(const std::string& name, bool down, bool repeat = false);
     void queueWheel(float x, float y, float lines);
     // Delivers every queued event; `guard` runs each handler (so errors can be caught).
     void dispatch(double nowMs, const std::function<void(const std::function<void()>&)>& guard);

@@ -1,5 +1,7 @@
 #include "engine/runtime/script.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -120,10 +122,7 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
             double hold = Runtime::kFrameMs;
             if (!(in >> name)) return fail("key needs a name");
             in >> hold;
-            rt.input().queueKey(name, true);
-            rt.advance(std::max(Runtime::kFrameMs, hold));
-            rt.input().queueKey(name, false);
-            rt.step();
+            pressKey(rt, name, hold);
         } else if (cmd == "wheel") {
             float x = 0, y = 0, lines = 0;
             if (!(in >> x >> y >> lines)) return fail("wheel needs X Y LINES");
@@ -155,6 +154,19 @@ ScriptResult runScript(Runtime& rt, const std::string& text) {
         }
     }
     return {};
+}
+
+void pressKey(Runtime& rt, const std::string& name, double holdMs) {
+    constexpr long kRepeatAfterFrames = 30, kRepeatEveryFrames = 2;
+    const long frames = std::max(1L, static_cast<long>(std::ceil(holdMs / Runtime::kFrameMs - 1e-6)));
+    rt.input().queueKey(name, true);
+    for (long i = 0; i < frames && !rt.closeRequested(); ++i) {
+        if (i >= kRepeatAfterFrames && (i - kRepeatAfterFrames) % kRepeatEveryFrames == 0)
+            rt.input().queueKey(name, true, true);
+        rt.step();
+    }
+    rt.input().queueKey(name, false);
+    rt.step();
 }
 
 }  // namespace pk

@@ -19,4 +19,8 @@ struct ScriptResult {
 // Runs the script text against the runtime; stops early when the app asks to close.
 ScriptResult runScript(Runtime& runtime, const std::string& text);
 
+// A key pressed and held for `holdMs` (at least a frame), then let go, as a keyboard sends it:
+// held past half a second, it is pressed again every two frames (the system's key repeat).
+void pressKey(Runtime& runtime, const std::string& name, double holdMs);
+
 }  // namespace pk

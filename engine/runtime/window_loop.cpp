@@ -76,15 +76,14 @@ void Runtime::pumpWindowEvents() {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) {
-                    if (e.type == SDL_KEYDOWN) {
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                     }
                     break;
                 }
-                input_->queueKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                input_->queueKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
                 break;
             }
             case SDL_WINDOWEVENT:

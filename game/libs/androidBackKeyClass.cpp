@@ -14,6 +14,7 @@ void AndroidBackKey::start(pk::KeyStyle style) {
     style_ = style;
     listener_ = rt().input().addKeyListener([this](const pk::KeyEvent& e) {
         if (!isBackKey(e.name)) return false;
+        if (e.repeat) return true;  // a held key is one press
         // Copies: a callback may replace itself.
         if (e.name == "escape" && style_ == pk::KeyStyle::desktop)
             if (auto hold = holdCallback) hold(e.down);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "engine/runtime/script.h"
 #include "engine/scene/scene_manager.h"
 #include "game/sceneList.h"
 
@@ -59,12 +60,7 @@ void TestApp::touch(int id, pk::TouchPhase phase, float x, float y) {
     rt().step();
 }
 
-void TestApp::key(const std::string& name, double holdMs) {
-    rt().input().queueKey(name, true);
-    rt().advance(std::max(pk::Runtime::kFrameMs, holdMs));
-    rt().input().queueKey(name, false);
-    rt().step();
-}
+void TestApp::key(const std::string& name, double holdMs) { pk::pressKey(rt(), name, holdMs); }
 
 void TestApp::pressBack() { key("back"); }
 

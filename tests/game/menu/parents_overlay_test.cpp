@@ -210,6 +210,8 @@ TEST(ParentsOverlay, TheWheelAndTheKeysScrollThePage) {
     EXPECT_FLOAT_EQ(view->scrollY(), bottom) << "other keys do nothing";
     p.app.key("home");
     EXPECT_EQ(view->scrollY(), 0);
+    p.app.key("down", 1000);
+    EXPECT_GT(view->scrollY(), 10 * notch) << "a held arrow key goes on scrolling, as the keyboard repeats it";
     EXPECT_EQ(p.overlay(), "parentsOverlay");
 }
 
