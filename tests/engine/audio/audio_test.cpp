@@ -326,6 +326,23 @@ TEST_F(AudioTest, BadFilesAreSilentWithOneLineNamingTheFile) {
     EXPECT_TRUE(notices.empty());
 }
 
+// A file whose frames change format part-way (two streams stitched together) is taken as its
+// first part: the decoder's support for such streams overruns its own buffers on damaged files.
+TEST_F(AudioTest, AStreamThatChangesFormatPartWayEndsWhereTheFormatChanges) {
+    const auto mono = testing::encodeToneMp3(1.0, 1, 440, false);
+    auto stitched = mono;
+    const auto stereo = testing::encodeToneMp3(1.0, 2, 660, false);
+    stitched.insert(stitched.end(), stereo.begin(), stereo.end());
+    testing::writeBytes(path("mono.mp3"), mono);
+    testing::writeBytes(path("stitched.mp3"), stitched);
+    const double alone = audio.durationMs(audio.loadSound(path("mono.mp3")));
+    ASSERT_GT(alone, 1000);
+    for (const bool stream : {false, true}) {
+        const SoundId id = stream ? audio.loadStream(path("stitched.mp3")) : audio.loadSound(path("stitched.mp3"));
+        EXPECT_NEAR(audio.durationMs(id), alone, 30) << (stream ? "as a stream" : "whole");
+    }
+}
+
 TEST_F(AudioTest, BusGainScalesItsOwnBusOnTopOfVolumesAndFades) {
     const SoundId tone = audio.loadSound(path("three.mp3"));
     const SoundId stream = audio.loadStream(path("ten-stereo.mp3"));

@@ -1,6 +1,6 @@
 #pragma once
 // Test fixtures made on the spot: a sine tone encoded to MP3 with libmp3lame, written with the
-// encoder's info tag at the front as the command-line encoder does.
+// encoder's info tag at the front as the command-line encoder does (or without one).
 #include <lame/lame.h>
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 namespace pk::testing {
 
-inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1, double hz = 440) {
+inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1, double hz = 440, bool infoTag = true) {
     constexpr int kRate = 44100;
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, kRate);
@@ -23,6 +23,7 @@ inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1
     lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
     lame_set_brate(lame, channels == 1 ? 64 : 128);
     lame_set_quality(lame, 7);
+    lame_set_bWriteVbrTag(lame, infoTag ? 1 : 0);
     lame_init_params(lame);
 
     const int frames = int(seconds * kRate);
@@ -34,9 +35,11 @@ inline std::vector<unsigned char> encodeToneMp3(double seconds, int channels = 1
                                      mp3.data(), int(mp3.size()));
     written += lame_encode_flush(lame, mp3.data() + written, int(mp3.size()) - written);
     mp3.resize(size_t(written));
-    std::vector<unsigned char> tag(8192);
-    const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
-    std::copy_n(tag.begin(), std::min(tagSize, mp3.size()), mp3.begin());
+    if (infoTag) {
+        std::vector<unsigned char> tag(8192);
+        const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
+        std::copy_n(tag.begin(), std::min(tagSize, mp3.size()), mp3.begin());
+    }
     lame_close(lame);
     return mp3;
 }
