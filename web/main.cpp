@@ -15,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/app.h"
 #include "game/sceneList.h"
+#include "game/songs.h"
 
 namespace {
 
@@ -29,15 +30,33 @@ bool gAudioLocked = true;
 // Start-up milestones for the page's performance timeline (bench/web).
 bool gFirstFrameMarked = false, gMenuReadyMarked = false;
 
-EM_JS(int, sceneResourcesReady, (const char* scene), { return Module.pk.sceneReady(UTF8ToString(scene)) ? 1 : 0; });
+EM_JS(int, foldersReady, (const char* folders), { return Module.pk.foldersReady(UTF8ToString(folders)) ? 1 : 0; });
 EM_JS(int, scriptedRun, (), { return Module.pk.scripted ? 1 : 0; });
 EM_JS(int, screenWidth, (), { return window.innerWidth; });
 EM_JS(int, screenHeight, (), { return window.innerHeight; });
 EM_JS(void, saveDocuments, (), { Module.pk.saveDocuments(); });
 EM_JS(void, leavePage, (), { Module.pk.leave(); });
-EM_JS(void, appStarted, (), { Module.pk.started(); });
+EM_JS(void, appStarted, (const char* folders), { Module.pk.started(UTF8ToString(folders)); });
 EM_JS(void, mark, (const char* name), { performance.mark(UTF8ToString(name)); });
 EM_JS(void, setAudioSeconds, (double seconds), { Module.pk.setAudioSeconds(seconds); });
+
+// The resource folders a scene reads, comma-separated, fetched before it is built: the menu's
+// own (its sheets and sounds, the parents' pictures and pages), and for each song its folder and
+// the lyrics' font. The loading scene needs only what comes before the first frame.
+std::string foldersOf(const std::string& scene) {
+    if (scene == game::nameOf(game::SceneId::menu)) return "menu,images,html";
+    for (const game::Song& song : game::kSongs)
+        if (scene == song.scene) return std::string(song.folder) + ",font";
+    return {};
+}
+
+// Every scene's folders, fetched in the background once the first scene's have come, so that the
+// page plays offline afterwards.
+std::string everySceneFolders() {
+    std::string all = foldersOf(game::nameOf(game::SceneId::menu));
+    for (const game::Song& song : game::kSongs) all += "," + foldersOf(song.scene);
+    return all;
+}
 
 // A pass of the display loop: fixed 60 Hz steps on the browser's clock, then one frame drawn.
 void pass() {
@@ -163,11 +182,11 @@ int main() {
     // The record was counted and saved by the start-up; the page keeps it in its storage.
     saveDocuments();
     rt.scenes().setReadiness([](const std::string& scene, std::function<void()> retry) {
-        if (sceneResourcesReady(scene.c_str())) return true;
+        if (foldersReady(foldersOf(scene).c_str())) return true;
         gWaiting.push_back(std::move(retry));
         return false;
     });
-    appStarted();
+    appStarted(everySceneFolders().c_str());
     gLast = emscripten_get_now();
     if (!scriptedRun()) rt.audio().setPaused(true);
     // A scripted page steps only when its script says so (pk_run), its sound on the same clock;

@@ -19,16 +19,12 @@ Module.pk = (() => {
     };
   }
 
-  // The resource folders each scene needs. The fonts come before the first frame, so the
-  // loading scene can say so while the menu's folders arrive.
+  // The fonts come before the first frame, so the loading scene can say so while the menu's
+  // folders arrive. Which folders each scene needs the game says as it asks for them; the menu's
+  // are started at once besides, as a head start (were this list out of date, the menu would
+  // only come a little later).
   const kBootFolders = ["fonts"];
-  const kSceneFolders = {
-    menuScene: ["menu", "images", "html"],
-    song1Scene: ["song1", "font"],
-    song2Scene: ["song2", "font"],
-    song3Scene: ["song3", "font"],
-    song4Scene: ["song4", "font"],
-  };
+  const kMenuHeadStart = ["menu", "images", "html"];
 
   let list = null;  // resources.json: {version, folders: {folder: [files]}}
   const fetching = new Map();  // folder -> promise of its files written to /resources
@@ -57,18 +53,25 @@ Module.pk = (() => {
     return fetching.get(folder);
   }
 
-  function foldersOf(scene) {
-    return kSceneFolders[scene] || [];
+  // Every folder of every scene, given by the game as it starts; fetched once the first scene's
+  // folders have come, so that the page plays offline afterwards.
+  let offlineFolders = null;
+  let firstSceneCame = false;
+  let offlineStarted = false;
+  function fetchForOffline() {
+    if (offlineStarted || offlineFolders === null || !firstSceneCame) return;
+    offlineStarted = true;
+    offlineFolders.forEach(fetchFolder);
   }
 
-  function allFolders() {
-    return [...new Set(kBootFolders.concat(...Object.values(kSceneFolders)))];
-  }
-
-  function sceneReady(scene) {
-    const folders = foldersOf(scene);
-    folders.forEach(fetchFolder);
-    return folders.every((f) => ready.has(f));
+  // folders: comma-separated, as the game names what a scene reads.
+  function foldersReady(folders) {
+    const names = folders.split(",").filter((f) => f !== "");
+    Promise.all(names.map(fetchFolder)).then(() => {
+      firstSceneCame = true;
+      fetchForOffline();
+    });
+    return names.every((f) => ready.has(f));
   }
 
   // --- sound: a page may start audio only from a user's gesture ---
@@ -112,9 +115,11 @@ Module.pk = (() => {
     Module._pk_hidden(document.visibilityState === "hidden" ? 1 : 0);
   }
 
-  function started() {
+  function started(folders) {
     performance.mark("pk-started");
     if (scripted) return;
+    offlineFolders = [...new Set(folders.split(",").filter((f) => f !== ""))];
+    fetchForOffline();
     kGestures.forEach((type) => window.addEventListener(type, unlockAudio, {capture: true, passive: true}));
     document.addEventListener("visibilitychange", visibilityChanged);
     keepBack();
@@ -123,8 +128,6 @@ Module.pk = (() => {
       Module._pk_back();
       keepBack();
     });
-    // Every scene's folders, once the menu's have come: afterwards the page plays offline.
-    Promise.all(foldersOf("menuScene").map(fetchFolder)).then(() => Promise.all(allFolders().map(fetchFolder)));
   }
 
   function saveDocuments() {
@@ -146,9 +149,9 @@ Module.pk = (() => {
     (Module.resourceList || fetch("resources.json").then((response) => response.json()))
       .then((json) => {
         list = json;
-        // The menu's folders start at once too; only the fonts are waited for.
-        if (!scripted) foldersOf("menuScene").forEach(fetchFolder);
-        return Promise.all((scripted ? allFolders() : kBootFolders).map(fetchFolder));
+        // A scripted run has everything before it starts; a visit waits for the fonts only.
+        if (!scripted) kMenuHeadStart.forEach(fetchFolder);
+        return Promise.all((scripted ? Object.keys(list.folders) : kBootFolders).map(fetchFolder));
       })
       .catch((error) => console.warn("resources: no list: " + error.message))
       .then(() => removeRunDependency("pk-resources"));
@@ -193,12 +196,14 @@ Module.pk = (() => {
       if (typeof AL === "undefined" || !AL.contexts) return;
       for (const id in AL.contexts) if (AL.contexts[id]) AL.scheduleContextAudio(AL.contexts[id]);
     },
-    sceneReady,
+    foldersReady,
     saveDocuments,
     started,
     leave,
     run,
     readFile,
+    // Every scene's folders as the game named them, and those of them that have not come yet.
+    offline: () => ({folders: offlineFolders, missing: (offlineFolders || []).filter((f) => !ready.has(f))}),
     scene: () => Module.ccall("pk_scene", "string", [], []),
     result: null,
   };

@@ -277,6 +277,17 @@ try {
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
   });
   check(true, "first visit reaches the menu and installs the service worker");
+  // Every scene's folders follow the menu's though no song has been opened, so that a song opens
+  // at once and the page plays on if the network goes.
+  const fetched = await first
+    .waitForFunction(() => {
+      const state = Module.pk.offline();
+      return state.folders && state.folders.length > 0 && state.missing.length === 0 && state;
+    }, {timeout: 30000, polling: 200})
+    .then((handle) => handle.jsonValue())
+    .catch(async () => first.evaluate(() => Module.pk.offline()));
+  check(fetched.folders && fetched.folders.length > 0 && fetched.missing.length === 0,
+        "every scene's folders arrive after the menu's, before a song is opened", JSON.stringify(fetched));
   const firstRecord = await documentsRecord(first);
 
   // Sound waits for the first touch: the menu's music holds at its start, then fades in.
