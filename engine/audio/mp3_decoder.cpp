@@ -62,8 +62,9 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::strin
     }
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(handle));
     // The game's files are single streams of one format. A stream stitched from parts of other
-    // formats is refused: the decoder's support for those writes past its own buffers on some
-    // damaged files (found by fuzzing with the library built under the address sanitizer).
+    // formats ends where its format changes: the decoder's support for those writes past its own
+    // buffers on some damaged files (found by fuzzing with the library built under the address
+    // sanitizer).
     mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_FRANKENSTEIN, 0);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
